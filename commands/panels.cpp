@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <map>
+
+#include "commands/panel_def.h"
+#include "protocol/text_cp1252.h"
+
+namespace ecf {
+namespace {
+
+ControlDef Make(ControlKind kind, const std::string& name, const std::string& label) {
+  ControlDef c;
+  c.kind = kind;
+  c.name = name;
+  c.label = Cp1252FromUtf8(label);
+  return c;
+}
+
+std::vector<PanelDef> BuildPanels() {
+  std::vector<PanelDef> all;
+  for (auto part : {SalePanels, ReadingPanels, ProgrammingPanels, ChequePanels}) {
+    auto panels = part();
+    all.insert(all.end(), panels.begin(), panels.end());
+  }
+  all.push_back(CapturePanel());
+  std::sort(all.begin(), all.end(), [](const PanelDef& a, const PanelDef& b) { return a.number < b.number; });
+  return all;
+}
+
+std::map<int, ComposeRule> BuildRules() {
+  std::map<int, ComposeRule> rules;
+  for (auto part : {SaleRules, ReadingRules, ProgrammingRules, ChequeRules})
+    for (const auto& rule : part()) rules[rule.number] = rule.compose;
+  return rules;
+}
+
+const std::map<int, ComposeRule>& Rules() {
+  static const auto rules = BuildRules();
+  return rules;
+}
+
+struct ControlIndex {
+  std::map<std::string, std::pair<const ControlDef*, const PanelDef*>> byName;
+};
+
+const ControlIndex& Index() {
+  static const ControlIndex index = [] {
+    ControlIndex built;
+    for (const auto& panel : AllPanels())
+      for (const auto& control : panel.controls) built.byName[control.name] = {&control, &panel};
+    return built;
+  }();
+  return index;
+}
+
+}  // namespace
+
+ControlDef Edit(const std::string& name, const std::string& label, int maxLength, const std::string& startText) {
+  ControlDef c = Make(ControlKind::Edit, name, label);
+  c.maxLength = maxLength;
+  c.startText = Cp1252FromUtf8(startText);
+  return c;
+}
+
+ControlDef MaskEdit(const std::string& name, const std::string& label, const std::string& mask, int maxLength,
+                    const std::string& startText) {
+  ControlDef c = Make(ControlKind::MaskEdit, name, label);
+  c.mask = mask;
+  c.maxLength = maxLength;
+  c.startText = Cp1252FromUtf8(startText);
+  return c;
+}
+
+ControlDef ReadOnlyEdit(const std::string& name, const std::string& label, const std::string& text) {
+  ControlDef c = Make(ControlKind::ReadOnlyEdit, name, label);
+  c.startText = Cp1252FromUtf8(text);
+  return c;
+}
+
+ControlDef Radio(const std::string& name, const std::string& caption, const std::string& group, bool checked) {
+  ControlDef c = Make(ControlKind::Radio, name, caption);
+  c.group = Cp1252FromUtf8(group);
+  c.startChecked = checked;
+  return c;
+}
+
+ControlDef Check(const std::string& name, const std::string& caption, const std::string& group, bool checked) {
+  ControlDef c = Make(ControlKind::Check, name, caption);
+  c.group = Cp1252FromUtf8(group);
+  c.startChecked = checked;
+  return c;
+}
+
+ControlDef Combo(const std::string& name, const std::string& label, const std::vector<std::string>& items) {
+  ControlDef c = Make(ControlKind::Combo, name, label);
+  for (const auto& item : items) c.items.push_back(Cp1252FromUtf8(item));
+  return c;
+}
+
+ControlDef Button(const std::string& name, const std::string& caption, ButtonAction press) {
+  ControlDef c = Make(ControlKind::Button, name, caption);
+  c.press = press;
+  return c;
+}
+
+const std::vector<PanelDef>& AllPanels() {
+  static const std::vector<PanelDef> panels = BuildPanels();
+  return panels;
+}
+
+const PanelDef* FindPanel(int number) {
+  for (const auto& panel : AllPanels())
+    if (panel.number == number) return &panel;
+  return nullptr;
+}
+
+const PanelDef* FindPanelByName(const std::string& panelName) {
+  for (const auto& panel : AllPanels())
+    if (panel.name == panelName) return &panel;
+  return nullptr;
+}
+
+const ControlDef* FindControl(const std::string& name, const PanelDef** panel) {
+  const auto& index = Index().byName;
+  const auto it = index.find(name);
+  if (it == index.end()) return nullptr;
+  if (panel) *panel = it->second.second;
+  return it->second.first;
+}
+
+bool HasComposition(int number) { return Rules().count(number) != 0; }
+
+Composition Compose(int number, const PanelRecord& record) {
+  const auto it = Rules().find(number);
+  return it == Rules().end() ? Composition{} : it->second(record);
+}
+
+PanelRecord StartRecord() {
+  PanelRecord record;
+  for (const auto& panel : AllPanels())
+    for (const auto& c : panel.controls) {
+      if (c.IsBox()) record.SetText(c.name, c.startText);
+      if (c.IsToggle()) record.SetChecked(c.name, c.startChecked);
+    }
+  return record;
+}
+
+void CheckRadio(PanelRecord& record, const std::string& name) {
+  const PanelDef* panel = nullptr;
+  const ControlDef* control = FindControl(name, &panel);
+  if (control && control->kind == ControlKind::Radio)
+    for (const auto& other : panel->controls)
+      if (other.kind == ControlKind::Radio && other.group == control->group) record.SetChecked(other.name, false);
+  record.SetChecked(name, true);
+}
+
+std::string CheckedInGroup(const PanelRecord& record, const std::string& panelName, const std::string& group) {
+  const PanelDef* panel = FindPanelByName(panelName);
+  if (!panel) return {};
+  for (const auto& c : panel->controls)
+    if (c.kind == ControlKind::Radio && c.group == group && record.Checked(c.name)) return c.name;
+  return {};
+}
+
+}  // namespace ecf

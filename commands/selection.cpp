@@ -1,0 +1,59 @@
+#include "commands/selection.h"
+
+#include "protocol/formatters.h"
+#include "protocol/frames.h"
+
+namespace ecf {
+namespace {
+
+// Characters at 1-based positions a-b of text, as far as the text reaches.
+std::string Chars(const std::string& text, size_t from, size_t to) {
+  if (from > text.size()) return {};
+  return text.substr(from - 1, to - from + 1);
+}
+
+std::string DatePieces(const std::string& date) { return Chars(date, 1, 2) + Chars(date, 4, 5) + Chars(date, 9, 10); }
+
+}  // namespace
+
+SelectionSetup SelectCommand(int number, PanelRecord& record, const Clock& clock) {
+  SelectionSetup setup;
+  const PanelDef* panel = FindPanel(number);
+  if (!panel) {
+    setup.focus = "BtEnvia";
+    return setup;
+  }
+  if (panel->preset) panel->preset(record, clock);
+  setup.panel = panel->name;
+  setup.focus = panel->focus ? panel->focus(record) : std::string{};
+  return setup;
+}
+
+void ApplyActivationPresets(PanelRecord& record, const Clock& clock) {
+  const DateTime now = clock.Now();
+  const std::string today = ShortDate(now);
+  const std::string todayYY = today.substr(0, 6) + today.substr(today.size() - 2);
+  record.SetText("EdData", today);
+  record.SetText("EdDataIni", todayYY);
+  record.SetText("EdDataFim", todayYY);
+  record.SetText("EdRedIni", "0000");
+  record.SetText("EdRedFim", "9999");
+  record.SetText("EdData35", todayYY);
+}
+
+std::string BenchCaptureCommand(int readingType, const PanelRecord& record) {
+  const std::string& start = record.Text("EdTavoIni");
+  const std::string& end = record.Text("EdTavoFim");
+  switch (readingType) {
+    case 1: return CaptureLeituraX();
+    case 2: return CaptureByReductions(start, end);
+    default: return CaptureByDates(DatePieces(start), DatePieces(end));
+  }
+}
+
+std::string ToolCaptureCommand(int readingType, const std::string& start, const std::string& end) {
+  if (readingType == 3) return CaptureByDates(start, end);
+  return CaptureByReductions(PreencheZeros(start, 4), PreencheZeros(end, 4));
+}
+
+}  // namespace ecf

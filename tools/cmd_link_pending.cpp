@@ -1,0 +1,16 @@
+// send, capture and emulate arrive with the serial link and the emulated printer.
+#include <iostream>
+
+#include "tools/subcommands.h"
+
+namespace ecf {
+
+static int NotYet(const char* name) {
+  std::cerr << "ecfctl " << name << ": not available in this build\n";
+  return 2;
+}
+int RunSend(std::vector<std::string>) { return NotYet("send"); }
+int RunCapture(std::vector<std::string>) { return NotYet("capture"); }
+int RunEmulate(std::vector<std::string>) { return NotYet("emulate"); }
+
+}  // namespace ecf

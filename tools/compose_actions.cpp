@@ -1,0 +1,142 @@
+#include "tools/compose_actions.h"
+
+#include <cctype>
+
+#include "commands/exits.h"
+#include "commands/selection.h"
+#include "protocol/text_cp1252.h"
+
+namespace ecf {
+namespace {
+
+const ControlDef* ControlOf(const PanelDef* panel, const std::string& name) {
+  if (!panel) return nullptr;
+  for (const auto& c : panel->controls)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+std::string PanelNames(const PanelDef* panel) {
+  if (!panel) return "this command has no panel";
+  std::string names;
+  for (const auto& c : panel->controls) names += (names.empty() ? "" : " ") + c.name;
+  return "controls: " + names;
+}
+
+ComposeOutcome Fail(int code, std::string message) {
+  ComposeOutcome out;
+  out.exitCode = code;
+  out.message = std::move(message);
+  return out;
+}
+
+// The reading type of the capture panel, from its checked radio.
+int CaptureType(const PanelRecord& record) {
+  if (record.Checked("Tavo1")) return 1;
+  if (record.Checked("Tavo3")) return 3;
+  return 2;
+}
+
+}  // namespace
+
+int ParseCommandNumber(const std::string& text) {
+  if (text.empty() || text.size() > 2) return -1;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+  const int n = std::stoi(text);
+  if (n == 53 || HasComposition(n)) return n;
+  return -1;
+}
+
+ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vector<std::string>& actions,
+                                  const Clock& clock) {
+  const int number = ParseCommandNumber(numberText);
+  if (number < 0) return Fail(2, "unknown command number '" + numberText + "' (01 to 52 but 32 and 37, or 53)");
+
+  PanelRecord record = StartRecord();
+  ApplyActivationPresets(record, clock);
+  SelectCommand(number, record, clock);
+  const PanelDef* panel = FindPanel(number);
+
+  for (const auto& action : actions) {
+    if (action.size() > 1 && (action[0] == '@' || action[0] == '+')) {
+      const std::string name = action.substr(1);
+      const ControlDef* control = ControlOf(panel, name);
+      if (!control) return Fail(2, "no control '" + name + "' on this command's panel; " + PanelNames(panel));
+      if (action[0] == '@') {
+        if (!control->IsBox()) return Fail(2, "'" + name + "' is not a box, it cannot be left");
+        const ExitOutcome left = LeaveControl(name, record);
+        if (!left.ok) return Fail(1, Utf8FromCp1252(left.message));
+      } else {
+        if (control->kind != ControlKind::Button || !control->press)
+          return Fail(2, "'" + name + "' is not a list-builder button");
+        PressButton(name, record);
+      }
+      continue;
+    }
+    const auto eq = action.find('=');
+    if (eq == std::string::npos || eq == 0)
+      return Fail(2, "malformed action '" + action + "' (use NAME=VALUE, @NAME or +NAME)");
+    const std::string name = action.substr(0, eq);
+    const std::string value = action.substr(eq + 1);
+    const ControlDef* control = ControlOf(panel, name);
+    if (!control) return Fail(2, "no control '" + name + "' on this command's panel; " + PanelNames(panel));
+    if (control->IsToggle()) {
+      if (value != "1" && value != "0") return Fail(2, "'" + name + "' takes 1 or 0, not '" + value + "'");
+      if (value == "1")
+        CheckRadio(record, name);
+      else
+        record.SetChecked(name, false);
+    } else if (control->IsBox() && control->kind != ControlKind::ReadOnlyEdit) {
+      if (!IsValidUtf8(value)) return Fail(2, "the value of '" + name + "' is not valid UTF-8");
+      const std::string text = Cp1252FromUtf8(value);
+      if (control->maxLength > 0 && static_cast<int>(text.size()) > control->maxLength)
+        return Fail(2, "'" + name + "' takes at most " + std::to_string(control->maxLength) + " characters");
+      record.SetText(name, text);
+    } else {
+      return Fail(2, "'" + name + "' cannot be typed into");
+    }
+  }
+
+  ComposeOutcome out;
+  if (number == 53) {
+    const int type = CaptureType(record);
+    if (type == 2) {  // the capture pads the range boxes before it starts
+      record.SetText("EdTavoIni", ApplyRecipe(ExitRecipe::Zeros, 4, record.Text("EdTavoIni")));
+      record.SetText("EdTavoFim", ApplyRecipe(ExitRecipe::Zeros, 4, record.Text("EdTavoFim")));
+    }
+    out.command.text = BenchCaptureCommand(type, record);
+  } else {
+    out.command = Compose(number, record);
+  }
+  return out;
+}
+
+std::string TakeClockOptions(std::vector<std::string>& args, SettableClock& clock) {
+  DateTime when = clock.Now();
+  bool fixed = false;
+  for (size_t i = 0; i < args.size();) {
+    const std::string& a = args[i];
+    if (a != "--today" && a != "--now") {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) return a + " needs a value";
+    const std::string value = args[i + 1];
+    if (a == "--today") {
+      const auto d = ParseDate(value);
+      if (!d || value.size() != 10) return "--today takes DD/MM/YYYY, not '" + value + "'";
+      when.year = d->year, when.month = d->month, when.day = d->day;
+    } else {
+      const auto t = ParseTime(value);
+      if (!t || value.size() != 8) return "--now takes HH:MM:SS, not '" + value + "'";
+      when.hour = t->hour, when.minute = t->minute, when.second = t->second;
+    }
+    fixed = true;
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+  }
+  if (fixed) clock.Set(when);
+  return {};
+}
+
+}  // namespace ecf

@@ -1,0 +1,31 @@
+// Replays a user's actions on a command's panel, as `ecfctl compose` and
+// `ecfctl send` take them: NAME=VALUE types into a box or sets a radio or
+// check box (1/0), @NAME leaves a box, +NAME presses a list-builder button.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "commands/clock.h"
+#include "commands/panel_def.h"
+
+namespace ecf {
+
+struct ComposeOutcome {
+  int exitCode = 0;     // 0 composed; 1 a date or time check failed; 2 bad arguments
+  std::string message;  // for standard error (UTF-8)
+  Composition command;  // the composed command (cp1252)
+};
+
+// Parses "NN" (01 to 53 but 32 and 37) into a number; -1 when it is none.
+int ParseCommandNumber(const std::string& text);
+
+// Starts from the panels' start state with the activation presets and the
+// command's selection applied, runs the actions (UTF-8 values) and composes.
+ComposeOutcome ComposeFromActions(const std::string& number, const std::vector<std::string>& actions,
+                                  const Clock& clock);
+
+// Reads --today DD/MM/YYYY and --now HH:MM:SS out of args into the clock;
+// returns "" or an error message.
+std::string TakeClockOptions(std::vector<std::string>& args, SettableClock& clock);
+
+}  // namespace ecf

@@ -1,0 +1,13 @@
+// The subcommands of ecfctl; each takes the arguments after its name.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ecf {
+
+int RunCompose(std::vector<std::string> args);
+int RunSend(std::vector<std::string> args);
+int RunCapture(std::vector<std::string> args);
+int RunEmulate(std::vector<std::string> args);
+
+}  // namespace ecf
