@@ -1,0 +1,74 @@
+// Ways to reach the emulated printer.
+//
+// PtyFront runs the printer on a pseudo-terminal, on a thread of its own, so
+// that the real serial code talks to it: it reads bytes until "}", hands the
+// command to the printer, writes the reply (paced at the configured baud rate
+// when asked). Commands are logged one line each, ESC shown as "<ESC>".
+//
+// InProcessSerialLink and InProcessPrinterLink stand behind the two link
+// bindings and call the printer directly, for tests that need no port.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "emulator/printer.h"
+#include "protocol/link_binding.h"
+
+namespace ecf::emu {
+
+struct PtyOptions {
+  std::string linkPath;  // when set, a symlink to the pseudo-terminal's device
+  std::string logPath;   // when set, every command received is appended here
+  int baud = 0;          // 0 = answer at once; else pace replies as the line would
+  Faults faults;
+};
+
+class PtyFront {
+ public:
+  PtyFront();
+  ~PtyFront();  // stops the thread, closes the pseudo-terminal, removes the link
+  PtyFront(const PtyFront&) = delete;
+  PtyFront& operator=(const PtyFront&) = delete;
+
+  // Opens the pseudo-terminal and starts answering; false with Error() on failure.
+  bool Start(const PtyOptions& options);
+  void Stop();
+  // The device the serial code opens (e.g. /dev/pts/7).
+  std::string DevicePath() const;
+  std::string Error() const;
+  // Closes the device under the peer, as an unplugged cable would.
+  void Hangup();
+  // The printer behind the front (not thread-safe while running; for
+  // inspection after Stop or between exchanges).
+  EmulatedPrinter& Printer();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class InProcessSerialLink : public SerialLinkBinding {
+ public:
+  explicit InProcessSerialLink(EmulatedPrinter& printer) : printer_(printer) {}
+  bool OpenPort(int port, std::uint16_t timeoutSeconds) override;
+  void ExchangeDsrDts(const char* command, unsigned char* replyArea) override;
+  void ClosePort(int port) override;
+  void ExchangeXonXoff(const char* command, unsigned char* replyArea) override;
+
+ private:
+  EmulatedPrinter& printer_;
+};
+
+class InProcessPrinterLink : public PrinterLinkBinding {
+ public:
+  explicit InProcessPrinterLink(EmulatedPrinter& printer) : printer_(printer) {}
+  std::int32_t OpenLink(std::int32_t port, std::int32_t timeoutSeconds, std::int32_t, std::int32_t) override;
+  void SendCommand(const char* commandBuffer) override;
+  void ReceiveReply(char* buffer, std::int32_t capacity) override;
+
+ private:
+  EmulatedPrinter& printer_;
+  std::string pending_;
+};
+
+}  // namespace ecf::emu
