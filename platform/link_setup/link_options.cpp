@@ -1,0 +1,104 @@
+#include "platform/link_setup/link_options.h"
+
+#include <cctype>
+#include <optional>
+
+namespace ecf::link {
+
+const char kLinkOptionsUsage[] =
+    "  --port N=DEVICE       port N (1 to 5) on DEVICE (default: Com1 to Com5 are /dev/ttyS0 to /dev/ttyS4)\n"
+    "  --baud N              line speed (default 9600)\n"
+    "  --emulate             the emulated printer on every port, on a pseudo-terminal\n"
+    "  --emulate-log FILE    the emulated printer logs every command it receives\n"
+    "  --emulate-fault MODE  silent, garbage, no-brace, overlong, error-at=N or drop-at=N\n";
+
+namespace {
+
+constexpr long kLowestBaud = 50;
+constexpr long kHighestBaud = 4000000;
+
+std::optional<long> WholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return std::stol(text);
+}
+
+// Splits "--name=value" or "--name" "value"; returns false when the argument
+// is not this option.
+struct Taken {
+  bool matched = false;
+  bool hasValue = false;
+  std::string value;
+};
+
+Taken TakeValue(std::vector<std::string>& args, std::size_t i, const std::string& name) {
+  Taken taken;
+  const std::string& arg = args[i];
+  if (arg == name) {
+    taken.matched = true;
+    if (i + 1 < args.size()) {
+      taken.hasValue = true;
+      taken.value = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    } else {
+      args.erase(args.begin() + static_cast<long>(i));
+    }
+  } else if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+    taken.matched = true;
+    taken.hasValue = true;
+    taken.value = arg.substr(name.size() + 1);
+    args.erase(args.begin() + static_cast<long>(i));
+  }
+  return taken;
+}
+
+std::string TakePort(const std::string& value, LinkOptions& options) {
+  const std::size_t eq = value.find('=');
+  const auto port = eq == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, eq));
+  if (!port || !serial::PortMap::IsPort(static_cast<int>(*port)) || eq + 1 >= value.size())
+    return "--port needs N=DEVICE with N from 1 to 5 (got '" + value + "')";
+  options.ports.Map(static_cast<int>(*port), value.substr(eq + 1));
+  return {};
+}
+
+}  // namespace
+
+std::string TakeLinkOptions(std::vector<std::string>& args, LinkOptions& options) {
+  std::size_t i = 0;
+  while (i < args.size()) {
+    if (args[i] == "--emulate") {
+      options.emulate = true;
+      args.erase(args.begin() + static_cast<long>(i));
+      continue;
+    }
+    if (Taken t = TakeValue(args, i, "--port"); t.matched) {
+      if (!t.hasValue) return "--port needs N=DEVICE";
+      if (std::string error = TakePort(t.value, options); !error.empty()) return error;
+      continue;
+    }
+    if (Taken t = TakeValue(args, i, "--baud"); t.matched) {
+      const auto baud = t.hasValue ? WholeNumber(t.value) : std::nullopt;
+      if (!baud || *baud < kLowestBaud || *baud > kHighestBaud)
+        return "--baud needs a line speed from 50 to 4000000 (got '" + t.value + "')";
+      options.baud = static_cast<int>(*baud);
+      continue;
+    }
+    if (Taken t = TakeValue(args, i, "--emulate-log"); t.matched) {
+      if (!t.hasValue || t.value.empty()) return "--emulate-log needs a file name";
+      options.emulateLog = t.value;
+      continue;
+    }
+    if (Taken t = TakeValue(args, i, "--emulate-fault"); t.matched) {
+      if (!t.hasValue || t.value.empty()) return "--emulate-fault needs a mode";
+      options.emulateFaults.push_back(t.value);
+      continue;
+    }
+    ++i;
+  }
+  if (!options.emulate && (!options.emulateLog.empty() || !options.emulateFaults.empty()))
+    return "--emulate-log and --emulate-fault go with --emulate";
+  return {};
+}
+
+}  // namespace ecf::link

@@ -1,0 +1,208 @@
+#include "platform/serial/serial_line.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QThread>
+#include <algorithm>
+
+#include "platform/serial/reply_assembler.h"
+
+namespace ecf::serial {
+namespace {
+
+constexpr int kDsrPollMs = 10;
+
+int Remaining(const QDeadlineTimer& deadline) {
+  return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+}  // namespace
+
+SerialLine::SerialLine() = default;
+SerialLine::~SerialLine() { Close(); }
+
+bool SerialLine::IsOpen() const { return port_ && port_->isOpen(); }
+
+void SerialLine::SetTimeoutSeconds(int seconds) {
+  timeoutMs_ = seconds <= 0 ? kMinimumWaitMs : seconds * 1000;
+}
+
+std::string SerialLine::WaitText() const {
+  const int ms = timeoutMs_;
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+void SerialLine::Fail(const std::string& reason) { error_ = device_ + ": " + reason; }
+
+bool SerialLine::Open(const std::string& device, int baud) {
+  Close();
+  error_.clear();
+  goneDevice_.clear();
+  device_ = device;
+  if (device.empty()) {
+    error_ = "no device given";
+    return false;
+  }
+  port_ = std::make_unique<QSerialPort>();
+  port_->setPortName(QString::fromStdString(device));
+  if (!port_->open(QIODevice::ReadWrite)) {
+    error_ = "cannot open " + device + ": " + port_->errorString().toStdString();
+    port_.reset();
+    return false;
+  }
+  const bool settled = port_->setBaudRate(baud) && port_->setDataBits(QSerialPort::Data8) &&
+                       port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
+                       port_->setFlowControl(QSerialPort::NoFlowControl);
+  if (!settled) {
+    error_ = "cannot set " + std::to_string(baud) + " 8N1 on " + device + ": " + port_->errorString().toStdString();
+    port_->close();
+    port_.reset();
+    return false;
+  }
+  softwareFlow_ = false;
+  // A pseudo-terminal has no modem lines: raising DTR fails there, and the
+  // DSR/DTS handshake then proceeds without waiting.
+  modemLines_ = port_->setDataTerminalReady(true);
+  port_->clearError();
+  port_->clear(QSerialPort::AllDirections);
+  port_->clearError();
+  return true;
+}
+
+void SerialLine::Close() {
+  if (port_) {
+    if (port_->isOpen()) port_->close();
+    port_.reset();
+  }
+}
+
+bool SerialLine::WentAway() {
+  if (!port_ || port_->error() != QSerialPort::ResourceError) return false;
+  error_ = "the device " + device_ + " went away (unplugged or closed)";
+  goneDevice_ = device_;
+  Close();
+  return true;
+}
+
+bool SerialLine::ApplyHandshake(LineHandshake handshake) {
+  const bool software = handshake == LineHandshake::XonXoff;
+  if (software == softwareFlow_) return true;
+  if (!port_->setFlowControl(software ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl)) {
+    if (WentAway()) return false;
+    Fail("cannot set the handshake: " + port_->errorString().toStdString());
+    port_->clearError();
+    return false;
+  }
+  softwareFlow_ = software;
+  return true;
+}
+
+bool SerialLine::WaitForDsr() {
+  if (!modemLines_) return true;
+  port_->setDataTerminalReady(true);
+  const QDeadlineTimer deadline(timeoutMs_);
+  for (;;) {
+    const QSerialPort::PinoutSignals lines = port_->pinoutSignals();
+    if (port_->error() != QSerialPort::NoError) {
+      if (WentAway()) return false;
+      port_->clearError();
+      return true;  // the lines cannot be read after all: proceed as without them
+    }
+    if (lines & QSerialPort::DataSetReadySignal) return true;
+    if (deadline.hasExpired()) {
+      Fail("the printer did not raise DSR within " + WaitText());
+      return false;
+    }
+    QThread::msleep(std::min(kDsrPollMs, Remaining(deadline) + 1));
+  }
+}
+
+bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
+  error_.clear();
+  if (!IsOpen()) {
+    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    return false;
+  }
+  // Whatever is still on the line belongs to an earlier exchange.
+  port_->readAll();
+  port_->clear(QSerialPort::Input);
+  if (WentAway()) return false;
+  port_->clearError();
+
+  if (!ApplyHandshake(handshake)) return false;
+  if (handshake == LineHandshake::DsrDtr && !WaitForDsr()) return false;
+
+  if (port_->write(command.data(), static_cast<qint64>(command.size())) != static_cast<qint64>(command.size())) {
+    if (WentAway()) return false;
+    Fail("cannot write: " + port_->errorString().toStdString());
+    port_->clearError();
+    return false;
+  }
+  const QDeadlineTimer deadline(timeoutMs_);
+  while (port_->bytesToWrite() > 0) {
+    if (port_->waitForBytesWritten(Remaining(deadline))) continue;
+    if (WentAway()) return false;
+    if (deadline.hasExpired() || port_->error() != QSerialPort::NoError) {
+      Fail("the command did not go out within " + WaitText());
+      port_->clearError();
+      port_->clear(QSerialPort::Output);
+      return false;
+    }
+  }
+  return true;
+}
+
+LineReply SerialLine::Receive() {
+  LineReply reply;
+  if (!IsOpen()) {
+    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    return reply;
+  }
+  error_.clear();
+  ReplyAssembler assembler;
+  const QDeadlineTimer deadline(timeoutMs_);
+  char chunk[256];
+  while (!assembler.Complete()) {
+    if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(Remaining(deadline))) {
+      if (WentAway()) {
+        // What arrived before the device went is kept.
+        reply.text = assembler.Text();
+        reply.droppedChars = assembler.DroppedChars();
+        return reply;
+      }
+      if (deadline.hasExpired()) break;
+      if (port_->error() != QSerialPort::NoError) {
+        Fail("cannot read: " + port_->errorString().toStdString());
+        port_->clearError();
+        reply.text = assembler.Text();
+        return reply;
+      }
+      continue;
+    }
+    // Take bytes up to the "}" only; anything behind it stays on the port.
+    const qint64 seen = port_->peek(chunk, sizeof chunk);
+    if (seen <= 0) continue;
+    const std::size_t taken = assembler.Feed(std::string_view(chunk, static_cast<std::size_t>(seen)));
+    port_->read(chunk, static_cast<qint64>(taken));
+  }
+  reply.text = assembler.Text();
+  reply.droppedChars = assembler.DroppedChars();
+  if (assembler.Complete()) {
+    reply.status = ReplyStatus::Complete;
+  } else if (assembler.ReceivedChars() == 0) {
+    reply.status = ReplyStatus::Silent;
+    Fail("no reply within " + WaitText());
+  } else {
+    reply.status = ReplyStatus::Unterminated;
+    Fail("the reply did not end with \"}\" within " + WaitText() + " (" +
+         std::to_string(assembler.ReceivedChars()) + " characters arrived)");
+  }
+  return reply;
+}
+
+LineReply SerialLine::Exchange(std::string_view command, LineHandshake handshake) {
+  if (!Send(command, handshake)) return LineReply{};
+  return Receive();
+}
+
+}  // namespace ecf::serial

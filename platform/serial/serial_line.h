@@ -1,0 +1,90 @@
+// One serial device on Qt's serial port: 8 data bits, no parity, one stop
+// bit at the chosen speed (9600 unless told otherwise), one command out and
+// one reply in, every wait bounded by the time-out.
+//
+// A reply ends at its "}": a normal exchange never waits out the time-out.
+// At most 255 characters of it are kept. Silence gives an empty reply, a
+// reply cut short gives what arrived, a device that goes away (unplugged, or
+// a pseudo-terminal closed under us) gives an error naming the device.
+//
+// Blocking calls, meant for the one thread of a desktop program or a command
+// line tool; they work with or without a running Qt application object.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/serial/port_map.h"
+
+class QSerialPort;
+
+namespace ecf::serial {
+
+// The time-out 0 still waits this long, so that a printer at 9600 baud can
+// at least get a whole reply out.
+constexpr int kMinimumWaitMs = 1000;
+
+enum class LineHandshake {
+  DsrDtr,   // raise DTR, wait for the printer's DSR before sending
+  XonXoff,  // software flow control
+};
+
+enum class ReplyStatus {
+  Complete,      // the "}" arrived
+  Silent,        // nothing at all within the time-out
+  Unterminated,  // bytes arrived but no "}" within the time-out
+  Failed,        // not sent or not received: see LastError()
+};
+
+struct LineReply {
+  ReplyStatus status = ReplyStatus::Failed;
+  std::string text;              // at most 255 characters, as received
+  std::size_t droppedChars = 0;  // characters past the 255th, read and dropped
+};
+
+class SerialLine {
+ public:
+  SerialLine();
+  ~SerialLine();
+  SerialLine(const SerialLine&) = delete;
+  SerialLine& operator=(const SerialLine&) = delete;
+
+  // Opens the device (closing whatever this line had open); false with
+  // LastError() when it cannot be opened or set up.
+  bool Open(const std::string& device, int baud = kDefaultBaud);
+  void Close();
+  bool IsOpen() const;
+  const std::string& Device() const { return device_; }
+
+  // Seconds; 0 waits kMinimumWaitMs.
+  void SetTimeoutSeconds(int seconds);
+  int TimeoutMs() const { return timeoutMs_; }
+
+  // Writes one command under the handshake. Input left over from earlier
+  // exchanges is dropped first, so that it cannot pass for this command's
+  // reply. False with LastError() when the command did not go out.
+  bool Send(std::string_view command, LineHandshake handshake);
+  // Waits for one reply.
+  LineReply Receive();
+  LineReply Exchange(std::string_view command, LineHandshake handshake);
+
+  // Why the last operation failed or came back short; "" when it did not.
+  const std::string& LastError() const { return error_; }
+
+ private:
+  bool ApplyHandshake(LineHandshake handshake);
+  bool WaitForDsr();
+  bool WentAway();
+  void Fail(const std::string& reason);
+  std::string WaitText() const;
+
+  std::unique_ptr<QSerialPort> port_;
+  std::string device_;
+  std::string goneDevice_;
+  std::string error_;
+  int timeoutMs_ = 5000;
+  bool modemLines_ = false;
+  bool softwareFlow_ = false;
+};
+
+}  // namespace ecf::serial

@@ -1,0 +1,84 @@
+#include "platform/serkalvo/serkalvo_link.h"
+
+#include <cstring>
+
+#include "protocol/frames.h"
+
+namespace ecf::serkalvo {
+
+SerkalvoLink::SerkalvoLink(serial::PortMap ports, int baud) : ports_(std::move(ports)), baud_(baud) {}
+SerkalvoLink::~SerkalvoLink() = default;
+
+bool SerkalvoLink::IsOpen(int port) const {
+  const auto it = open_.find(port);
+  return it != open_.end() && it->second->IsOpen();
+}
+
+bool SerkalvoLink::OpenPort(int port, std::uint16_t timeoutSeconds) {
+  error_.clear();
+  if (!serial::PortMap::IsPort(port)) {
+    error_ = "no port " + std::to_string(port) + " (ports are 1 to 5)";
+    return false;
+  }
+  ClosePort(port);
+  const std::string device = ports_.DeviceOf(port);
+  std::shared_ptr<serial::SerialLine> line;
+  for (const auto& [other, openLine] : open_)
+    if (openLine->IsOpen() && openLine->Device() == device) line = openLine;
+  if (!line) {
+    line = std::make_shared<serial::SerialLine>();
+    if (!line->Open(device, baud_)) {
+      error_ = "Com" + std::to_string(port) + ": " + line->LastError();
+      return false;
+    }
+  }
+  line->SetTimeoutSeconds(timeoutSeconds);
+  open_[port] = line;
+  lastOpened_ = port;
+  return true;
+}
+
+void SerkalvoLink::ClosePort(int port) {
+  error_.clear();
+  const auto it = open_.find(port);
+  if (it == open_.end()) return;
+  std::shared_ptr<serial::SerialLine> line = it->second;
+  open_.erase(it);
+  bool shared = false;
+  for (const auto& entry : open_) shared = shared || entry.second == line;
+  if (!shared) line->Close();
+}
+
+void SerkalvoLink::ExchangeDsrDts(const char* command, unsigned char* replyArea) {
+  Exchange(command, replyArea, serial::LineHandshake::DsrDtr);
+}
+
+void SerkalvoLink::ExchangeXonXoff(const char* command, unsigned char* replyArea) {
+  Exchange(command, replyArea, serial::LineHandshake::XonXoff);
+}
+
+void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, serial::LineHandshake handshake) {
+  error_.clear();
+  status_ = serial::ReplyStatus::Failed;
+  replyArea[0] = 0;
+  const auto it = open_.find(lastOpened_);
+  if (it == open_.end()) {
+    error_ = "no port is open";
+    return;
+  }
+  // The command buffer holds 512 characters and the terminator; a text that
+  // runs past it is refused rather than read beyond the buffer.
+  const std::size_t length = strnlen(command, kCommandBufferChars + 1);
+  if (length > kCommandBufferChars) {
+    error_ = kCommandTooLongMessage;
+    return;
+  }
+  const serial::LineReply reply = it->second->Exchange(std::string_view(command, length), handshake);
+  status_ = reply.status;
+  error_ = reply.status == serial::ReplyStatus::Complete ? "" : it->second->LastError();
+  const std::size_t kept = std::min(reply.text.size(), kReplyMaxChars);
+  replyArea[0] = static_cast<unsigned char>(kept);
+  std::memcpy(replyArea + 1, reply.text.data(), kept);
+}
+
+}  // namespace ecf::serkalvo
