@@ -1,5 +1,7 @@
 #include "platform/vcl/message_box.h"
 
+#include "platform/vcl/activation.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,14 +25,13 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-}  // namespace
-
-MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) {
+MessageAnswer AskUser(QWidget* parent, const MessageRequest& request) {
   if (Handler()) return Handler()(request);
   QMessageBox box(parent);
   box.setIcon(ToQt(request.icon));
   box.setWindowTitle(request.caption.isEmpty() ? QApplication::applicationName() : request.caption);
   box.setText(request.text);
+  if (!request.detail.isEmpty()) box.setInformativeText(request.detail);
   if (request.buttons == MessageButtons::YesNo) {
     QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
@@ -42,6 +43,14 @@ MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) {
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.exec();
   return MessageAnswer::Ok;
+}
+
+}  // namespace
+
+MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) {
+  const MessageAnswer answer = AskUser(parent, request);
+  ReturnToMainForm();
+  return answer;
 }
 
 void ShowMessage(QWidget* parent, const QString& text) {

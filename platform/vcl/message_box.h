@@ -1,5 +1,7 @@
 // Every message box of the programs goes through here, so that tests can
-// observe and answer them without a person at the keyboard.
+// observe and answer them without a person at the keyboard. When a box
+// closes, the main window is active again (activation.h): its activation
+// runs, whether a person or a test handler answered.
 #pragma once
 #include <QString>
 #include <functional>
@@ -16,6 +18,7 @@ enum class MessageAnswer { Ok, Yes, No };
 struct MessageRequest {
   QString text;
   QString caption;  // empty: the application's title
+  QString detail;   // optional second paragraph under the text (a system error, say)
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
 };

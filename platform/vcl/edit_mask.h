@@ -1,0 +1,72 @@
+// Edit masks as the VCL writes them ("99/99/9999;1;_"): what a masked box
+// shows and what its text reads. Pure text work, no widget: the masked edit
+// box (masked_edit.h) applies it, and tests run it directly.
+//
+// A written mask has up to three fields separated by ";":
+//   1. the mask: "9" an optional digit, "0" a required digit, "#" a digit or
+//      sign, "L"/"l" a letter, "A"/"a" a letter or digit, "C"/"c" any
+//      character (capital = required); "!" keeps blanks on the left rather
+//      than on the right; ">" and "<" switch to capitals or small letters,
+//      "<>" switches case back off; "\" makes the next character a literal;
+//      every other character is a literal that stands in the box;
+//   2. "0" when the literals stay out of the text, anything else (the
+//      default) when they are part of it;
+//   3. the character shown for an empty position (default "_").
+// Positions hold single-byte characters.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+class EditMask {
+ public:
+  // "" gives the empty mask: the box behaves as a plain edit box.
+  static EditMask Parse(const std::string& written);
+
+  bool IsEmpty() const { return slots_.empty(); }
+  bool SavesLiterals() const { return saveLiterals_; }
+  char Blank() const { return blank_; }
+  const std::string& Written() const { return written_; }
+  // Number of positions the box shows.
+  int Length() const { return static_cast<int>(slots_.size()); }
+
+  // The same mask in the input-mask language of the Qt line edit.
+  std::string QtInputMask() const;
+  // What the box shows when nothing is typed ("__/__/____").
+  std::string EmptyDisplay() const;
+
+  // The box's text as the VCL reads it, from what the box shows: empty
+  // positions at the open end dropped, the others read as spaces; literals
+  // kept or dropped by the middle figure of the mask.
+  std::string TextFromDisplay(const std::string& display) const;
+  // What the box shows after its text has been set to `text` (a text of the
+  // form TextFromDisplay gives: with its literals when the mask keeps them,
+  // only the typed characters when it does not). Characters that a position
+  // does not accept leave it empty.
+  std::string DisplayFromText(const std::string& text) const;
+
+ private:
+  enum class Case { Keep, Upper, Lower };
+  struct Slot {
+    bool literal = false;
+    char ch = ' ';   // the literal, or the mask character of an input position
+    Case letterCase = Case::Keep;
+  };
+
+  bool Accepts(const Slot& slot, char c) const;
+  char Cased(const Slot& slot, char c) const;
+  // Input characters of the text in order, blanks as spaces.
+  std::string DataFromDisplay(const std::string& display) const;
+  // Shows `data` (one character per input position, open end trimmed) in
+  // the box, literals between, `empty` for positions without data.
+  std::string Lay(const std::string& data, char empty) const;
+
+  std::string written_;
+  std::vector<Slot> slots_;
+  bool saveLiterals_ = true;
+  char blank_ = '_';
+  bool reverse_ = false;  // "!": blanks kept on the left
+};
+
+}  // namespace vcl

@@ -1,0 +1,161 @@
+// Edit masks as the VCL reads them, as pure text work and on the box.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/vcl/edit_mask.h"
+#include "platform/vcl/masked_edit.h"
+
+namespace vcl {
+namespace {
+
+struct ReadCase {
+  const char* mask;
+  const char* display;  // what the box shows
+  const char* text;     // what the VCL reads
+};
+
+TEST(EditMask, ReadsTheTextAsTheVclDoes) {
+  const ReadCase cases[] = {
+      // Literals kept: every empty position reads as a space.
+      {"99,99;1; ", "     ", "  ,  "},
+      {"99,99;1; ", "10,00", "10,00"},
+      {"99,99;1; ", "5 ,  ", "5 ,  "},
+      {"99/99/9999;1;_", "__/__/____", "  /  /    "},
+      {"99/99/9999;1;_", "14/12/2023", "14/12/2023"},
+      {"99/99/9999;1;_", "14/1_/20__", "14/1 /20  "},
+      {"99:99:99;1; ", "14:05:09", "14:05:09"},
+      {"99/99/99;1; ", "  /  /  ", "  /  /  "},
+      // Literals dropped: only what was typed, the empty end cut off.
+      {"9999;0; ", "    ", ""},
+      {"9999;0; ", "12  ", "12"},
+      {"9999;0; ", "  12", "  12"},
+      {"999;0; ", "007", "007"},
+      {"99;0;_", "05", "05"},
+      {"99;0;_", "__", ""},
+      {"99;0;_", "5_", "5"},
+      {"99/99/99;0; ", "14/12/23", "141223"},
+      {"99/99/99;0; ", "14/12/  ", "1412"},
+      // "!" keeps the blanks on the left.
+      {"!99;1;_", "_5", " 5"},
+      {"!99;1;_", "05", "05"},
+  };
+  for (const auto& c : cases) {
+    const EditMask mask = EditMask::Parse(c.mask);
+    EXPECT_EQ(mask.TextFromDisplay(c.display), c.text) << c.mask << " [" << c.display << "]";
+  }
+}
+
+struct SetCase {
+  const char* mask;
+  const char* text;     // set into the box
+  const char* display;  // what the box then shows
+};
+
+TEST(EditMask, LaysASetTextUnderTheMask) {
+  const SetCase cases[] = {
+      {"99,99;1; ", "  ,  ", "  ,  "},
+      {"99/99/9999;1;_", "  /  /    ", "__/__/____"},
+      {"99/99/9999;1;_", "14/12/2023", "14/12/2023"},
+      {"99/99/9999;1;_", "", "__/__/____"},
+      {"99/99/99;1; ", "14/12/00", "14/12/00"},
+      {"9999;0; ", "0000", "0000"},
+      {"9999;0; ", "12", "12  "},
+      {"99;0;_", "05", "05"},
+      {"99/99/99;0; ", "141223", "14/12/23"},
+      // A character the position does not take leaves it empty.
+      {"999;0; ", "1a3", "1 3"},
+      {"!99;1;_", "5", "_5"},
+      // No mask: the text stands as it is.
+      {"", "anything", "anything"},
+  };
+  for (const auto& c : cases) {
+    const EditMask mask = EditMask::Parse(c.mask);
+    EXPECT_EQ(mask.DisplayFromText(c.text), c.display) << c.mask << " [" << c.text << "]";
+    EXPECT_EQ(mask.TextFromDisplay(mask.DisplayFromText(c.text)), mask.TextFromDisplay(c.display)) << c.mask;
+  }
+}
+
+TEST(EditMask, ParsesFieldsDirectivesAndEscapes) {
+  const EditMask date = EditMask::Parse("99/99/9999;1;_");
+  EXPECT_TRUE(date.SavesLiterals());
+  EXPECT_EQ(date.Blank(), '_');
+  EXPECT_EQ(date.Length(), 10);
+  EXPECT_EQ(date.QtInputMask(), "99/99/9999;_");
+  EXPECT_EQ(date.EmptyDisplay(), "__/__/____");
+
+  const EditMask digits = EditMask::Parse("9999;0; ");
+  EXPECT_FALSE(digits.SavesLiterals());
+  EXPECT_EQ(digits.Blank(), ' ');
+  EXPECT_EQ(digits.QtInputMask(), "9999; ");
+
+  // Defaults: literals kept, "_" for a blank.
+  const EditMask bare = EditMask::Parse("99-99");
+  EXPECT_TRUE(bare.SavesLiterals());
+  EXPECT_EQ(bare.Blank(), '_');
+
+  // "!" is no position; letters that mean something to Qt are escaped as literals;
+  // VCL letters map to their Qt counterparts; case switches pass through.
+  EXPECT_EQ(EditMask::Parse("!99;1;_").Length(), 2);
+  EXPECT_EQ(EditMask::Parse("\\A99;1;_").QtInputMask(), "\\A99;_");
+  EXPECT_EQ(EditMask::Parse(">LL<>9;1;_").QtInputMask(), ">AA!9;_");
+  EXPECT_EQ(EditMask::Parse(">LL;1;_").DisplayFromText("ab"), "AB");
+  EXPECT_TRUE(EditMask::Parse("").IsEmpty());
+}
+
+TEST(MaskedEdit, TypingReadsAsTheVclText) {
+  MaskedEdit box(QStringLiteral("99/99/9999;1;_"));
+  box.show();
+  EXPECT_EQ(box.Text(), QStringLiteral("  /  /    "));
+  box.setFocus();
+  box.setCursorPosition(0);
+  QTest::keyClicks(&box, QStringLiteral("1412"));
+  EXPECT_EQ(box.displayText(), QStringLiteral("14/12/____"));
+  EXPECT_EQ(box.Text(), QStringLiteral("14/12/    "));
+  QTest::keyClicks(&box, QStringLiteral("2023"));
+  EXPECT_EQ(box.Text(), QStringLiteral("14/12/2023"));
+
+  MaskedEdit digits(QStringLiteral("999;0; "));
+  digits.show();
+  digits.setCursorPosition(0);
+  QTest::keyClicks(&digits, QStringLiteral("7x"));
+  EXPECT_EQ(digits.Text(), QStringLiteral("7"));
+  digits.SetText(QStringLiteral("007"));
+  EXPECT_EQ(digits.Text(), QStringLiteral("007"));
+  EXPECT_EQ(digits.text(), QStringLiteral("007"));
+}
+
+TEST(MaskedEdit, SetTextShowsBlanksAndReadsBack) {
+  MaskedEdit rate(QStringLiteral("99,99;1; "));
+  rate.SetText(QStringLiteral("5 ,  "));
+  EXPECT_EQ(rate.displayText(), QStringLiteral("5 ,  "));
+  EXPECT_EQ(rate.Text(), QStringLiteral("5 ,  "));
+  rate.SetText(QStringLiteral("18,00"));
+  EXPECT_EQ(rate.Text(), QStringLiteral("18,00"));
+
+  MaskedEdit date(QStringLiteral("99/99/9999;1;_"));
+  date.SetText(QStringLiteral("01/02/    "));
+  EXPECT_EQ(date.displayText(), QStringLiteral("01/02/____"));
+  EXPECT_EQ(date.Text(), QStringLiteral("01/02/    "));
+}
+
+TEST(MaskedEdit, ChangingTheMaskKeepsTheText) {
+  MaskedEdit box;
+  box.SetText(QStringLiteral("12"));
+  EXPECT_EQ(box.Text(), QStringLiteral("12"));
+  box.SetEditMask(QStringLiteral("9999;0; "));
+  EXPECT_EQ(box.Text(), QStringLiteral("12"));
+  EXPECT_EQ(box.EditMask(), QStringLiteral("9999;0; "));
+  box.SetText(QStringLiteral("0012"));
+  // From digits only to a date that keeps its slashes: the text is laid
+  // position by position under the new mask.
+  box.SetEditMask(QStringLiteral("99/99/9999;1;_"));
+  EXPECT_EQ(box.displayText(), QStringLiteral("00/12/____"));
+  box.SetEditMask(QString());
+  EXPECT_TRUE(box.inputMask().isEmpty());
+  box.setText(QStringLiteral("free text"));
+  EXPECT_EQ(box.Text(), QStringLiteral("free text"));
+}
+
+}  // namespace
+}  // namespace vcl
