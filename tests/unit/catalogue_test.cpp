@@ -170,8 +170,8 @@ TEST(CatalogueTexts, StoredInCp1252) {
   // Accented letters are single bytes of the Western code page, not UTF-8 pairs.
   EXPECT_EQ(Lookup(11)->hint, "Acr\xE9scimo");
   EXPECT_EQ(Lookup(14)->hint, "Redu\xE7\xE3o Z");
-  EXPECT_EQ(*Lookup(1)->crossReference, "VER TAMB\xC9M: Esc.17, Esc.10, Esc.12, Esc.02, Esc.03, Esc.04, Esc.05 ");
-  EXPECT_EQ(*Lookup(53)->helpTitle, "TAVO - Leitura em Meio Magn\xE9tico");
+  EXPECT_EQ(Lookup(1)->crossReference.value(), "VER TAMB\xC9M: Esc.17, Esc.10, Esc.12, Esc.02, Esc.03, Esc.04, Esc.05 ");
+  EXPECT_EQ(Lookup(53)->helpTitle.value(), "TAVO - Leitura em Meio Magn\xE9tico");
   EXPECT_EQ(Lookup(35)->hint, Lookup(36)->hint);
 }
 
@@ -258,29 +258,29 @@ TEST(CatalogueTexts, HelpTitlesAndCrossReferences) {
 // above does not hide one here.
 TEST(CatalogueTexts, OddBlanksAndSpellings) {
   for (int n : {6, 7, 8, 9, 10, 12, 19, 36, 66}) {
-    const std::string& title = *Lookup(n)->helpTitle;
+    const std::string& title = Lookup(n)->helpTitle.value();
     EXPECT_EQ(title.back(), ' ') << n;
     EXPECT_NE(title[title.size() - 2], ' ') << n;
   }
-  EXPECT_EQ(Lookup(77)->helpTitle->substr(0, 2), " F");
+  EXPECT_EQ(Lookup(77)->helpTitle.value().substr(0, 2), " F");
   for (int n : {1, 13, 14}) {
-    const std::string& line = *Lookup(n)->crossReference;
+    const std::string& line = Lookup(n)->crossReference.value();
     EXPECT_EQ(line.back(), ' ') << n;
   }
   const std::string prefix = Cp("VER TAMBÉM:");
   for (int n = 1; n <= 50; ++n) {
     const CatalogueEntry* entry = Lookup(n);
     if (entry == nullptr || !entry->crossReference) continue;
-    const std::string& line = *entry->crossReference;
+    const std::string& line = entry->crossReference.value();
     ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << n;
     const bool twoBlanks = n == 10 || n == 11 || n == 12;
     EXPECT_EQ(line.substr(prefix.size(), twoBlanks ? 3 : 2), twoBlanks ? "  E" : " E") << n;
   }
-  EXPECT_NE(Lookup(8)->crossReference->find("Esc.19 , Esc.13"), std::string::npos);
-  EXPECT_NE(Lookup(48)->crossReference->find(": Esc24, "), std::string::npos);
-  EXPECT_NE(Lookup(6)->helpTitle->find("Tranfer"), std::string::npos);
+  EXPECT_NE(Lookup(8)->crossReference.value().find("Esc.19 , Esc.13"), std::string::npos);
+  EXPECT_NE(Lookup(48)->crossReference.value().find(": Esc24, "), std::string::npos);
+  EXPECT_NE(Lookup(6)->helpTitle.value().find("Tranfer"), std::string::npos);
   EXPECT_NE(Lookup(40)->hint.find("Logista"), std::string::npos);
-  EXPECT_NE(Lookup(40)->helpTitle->find("lojista"), std::string::npos);
+  EXPECT_NE(Lookup(40)->helpTitle.value().find("lojista"), std::string::npos);
   // Pairs that share one line, so the second names its own number.
   for (auto [a, b] : std::vector<std::pair<int, int>>{{13, 14}, {21, 22}, {28, 29}, {30, 31}, {6, 39}})
     EXPECT_EQ(Lookup(a)->crossReference, Lookup(b)->crossReference) << a << "/" << b;
