@@ -21,7 +21,12 @@ struct PtyOptions {
   std::string logPath;   // when set, every command received is appended here
   int baud = 0;          // 0 = answer at once; else pace replies as the line would
   Faults faults;
+  PrinterOptions printer;  // fiscal memory of the printer started behind the front
 };
+
+// A command longer than this without its "}" is dropped; the "}" that ends
+// it at last gets the layout error.
+constexpr std::size_t kPtyCommandLimit = 512;
 
 class PtyFront {
  public:
@@ -30,13 +35,17 @@ class PtyFront {
   PtyFront(const PtyFront&) = delete;
   PtyFront& operator=(const PtyFront&) = delete;
 
-  // Opens the pseudo-terminal and starts answering; false with Error() on failure.
+  // Opens the pseudo-terminal and starts answering with a new printer made
+  // from options.printer and options.faults; false with Error() on failure.
+  // A link path that is already a symbolic link is replaced; anything else
+  // there is left alone and fails the start.
   bool Start(const PtyOptions& options);
   void Stop();
   // The device the serial code opens (e.g. /dev/pts/7).
   std::string DevicePath() const;
   std::string Error() const;
-  // Closes the device under the peer, as an unplugged cable would.
+  // Closes the device under the peer, as an unplugged cable would (the
+  // answering stops; the link stays until Stop).
   void Hangup();
   // The printer behind the front (not thread-safe while running; for
   // inspection after Stop or between exchanges).

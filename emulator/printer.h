@@ -1,5 +1,6 @@
 // The emulated ECF: a pure state machine, one command text in, one reply
-// text out (or none, for the fault modes that stay silent).
+// text out (or none, for the fault modes that stay silent). No threads, no
+// I/O: the fronts (fronts.h) carry the bytes.
 #pragma once
 #include <memory>
 #include <optional>
@@ -8,7 +9,8 @@
 
 namespace ecf::emu {
 
-// Misbehaviour on purpose, for tests.
+// Misbehaviour on purpose, for tests. The printer still does what each
+// command asks; the fault spoils or withholds what goes back.
 struct Faults {
   bool silent = false;          // never answers
   bool garbage = false;         // answers bytes that are no reply frame (with a "}")
@@ -22,16 +24,59 @@ struct Faults {
 // returns false for anything else.
 bool ParseFault(const std::string& text, Faults& faults);
 
+// Length of the reply the overlong fault gives.
+constexpr std::size_t kOverlongReplyChars = 300;
+
 struct FiscalRecord {  // one Z reduction in the fiscal memory
   int number = 0;      // reduction counter, 1-based
   std::string date;    // DDMMYY
   long long grossCents = 0;
+  long long cancelCents = 0;
+  long long discountCents = 0;
+  long long surchargeCents = 0;
+  int coupons = 0;     // fiscal coupons of the day
+  int lastCoo = 0;     // operation counter at the reduction
+  long long grandTotalCents = 0;  // grand total (GT) after the reduction
+
+  long long NetCents() const { return grossCents - cancelCents - discountCents + surchargeCents; }
 };
+
+// The fiscal memory holds at most this many reductions (the reduction
+// fields of command 15 have four digits).
+constexpr int kMaxReductions = 9999;
+// Reductions a new printer holds unless told otherwise: enough for a
+// reading of reductions 0001 to 0100 and then some.
+constexpr int kDefaultReductions = 120;
+constexpr int kMaxLinesPerRecord = 1000;
+
+struct PrinterOptions {
+  // Reductions already in the fiscal memory, one per day up to yesterday
+  // (0 to kMaxReductions).
+  int reductions = kDefaultReductions;
+  // Lines each reduction gives in a fiscal-memory reading (1 to
+  // kMaxLinesPerRecord). A reading of N reductions in capture form has
+  // FiscalReadingLines(N, linesPerRecord) lines, then the "]" reply.
+  int linesPerRecord = 1;
+  // A cheque or loose sheet sits in the mechanism (commands 20, 24, 26,
+  // 49, 51 refuse with "Sem documento" when it does not).
+  bool documentInPlace = true;
+};
+
+// Lines of a fiscal-memory reading of `records` reductions (the first line
+// is the reply to the start command): a title, the range, the records, the
+// period's total.
+constexpr long FiscalReadingLines(long records, int linesPerRecord) { return 2 + records * linesPerRecord + 1; }
 
 class EmulatedPrinter {
  public:
   EmulatedPrinter();
   explicit EmulatedPrinter(const Faults& faults);
+  explicit EmulatedPrinter(const PrinterOptions& options, const Faults& faults = {});
+  ~EmulatedPrinter();
+  EmulatedPrinter(const EmulatedPrinter& other);  // a copy with its own state
+  EmulatedPrinter& operator=(const EmulatedPrinter& other);
+  EmulatedPrinter(EmulatedPrinter&&) noexcept;
+  EmulatedPrinter& operator=(EmulatedPrinter&&) noexcept;
 
   // One command (cp1252, ESC "." NN ... "}") in, the reply out; nullopt when
   // the printer says nothing.
@@ -39,23 +84,30 @@ class EmulatedPrinter {
 
   void SetFaults(const Faults& faults) { faults_ = faults; }
   const Faults& GetFaults() const { return faults_; }
+  const PrinterOptions& Options() const;
 
   // Date and time of the printer's clock as DDMMYY and HHMMSS (set by 35;
   // starts from the host's clock).
   std::string Today() const;
+  std::string Now() const;
 
   // Inspection for tests.
   bool CouponOpen() const;
   bool ReadingRunning() const;
   const std::vector<FiscalRecord>& FiscalMemory() const;
+  // The most recent commands received (the oldest are let go past 65,536).
   const std::vector<std::string>& Received() const { return received_; }
 
-  struct State;  // defined in printer.cpp
+  struct State;  // defined in emulator/printer_state.h
 
  private:
+  std::optional<std::string> Answer(const std::string& command);
+  std::optional<std::string> NextLine();
+  std::string Spoil(std::string reply) const;
+
   Faults faults_;
   std::vector<std::string> received_;
-  std::shared_ptr<State> state_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace ecf::emu

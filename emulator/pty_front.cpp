@@ -1,0 +1,272 @@
+// The printer on a pseudo-terminal: one thread reads commands from the
+// master side, answers them (paced like a serial line when asked) and logs
+// them; the peer opens the slave side like any serial device.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "emulator/fronts.h"
+#include "emulator/replies.h"
+#include "protocol/frames.h"
+
+namespace ecf::emu {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kPollMillis = 50;  // longest wait before the thread looks at its stop flag
+constexpr char kXon = 0x11, kXoff = 0x13;
+
+std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool MakeRaw(int fd) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) return false;
+  cfmakeraw(&tio);
+  return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// One line per command: ESC, CR and LF drawn visibly.
+std::string LogLine(const std::string& command) {
+  std::string shown = ShowEscape(command);
+  std::string out;
+  for (char c : shown) {
+    if (c == '\r')
+      out += "<CR>";
+    else if (c == '\n')
+      out += "<LF>";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct PtyFront::Impl {
+  EmulatedPrinter printer;
+  PtyOptions options;
+  int master = -1;
+  int slave = -1;  // kept open so that the master does not see a hang-up between peers
+  std::string device;
+  std::string error;
+  std::ofstream log;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+
+  void Run();
+  void Answer(const std::string& command, SteadyClock::time_point firstByte);
+  void Write(const std::string& reply, SteadyClock::time_point firstByte, std::size_t commandBytes);
+  bool WriteSome(const char* data, std::size_t size);
+  void Log(const std::string& line);
+  void JoinThread();
+  void CloseDevice();
+};
+
+void PtyFront::Impl::Log(const std::string& line) {
+  if (!log.is_open()) return;
+  log << line << '\n';
+  log.flush();
+}
+
+void PtyFront::Impl::Run() {
+  std::string command;
+  bool overflowed = false;
+  std::size_t dropped = 0;
+  SteadyClock::time_point firstByte{};
+  char buffer[1024];
+  while (!stop.load()) {
+    pollfd p{master, POLLIN, 0};
+    const int ready = poll(&p, 1, kPollMillis);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    if (p.revents & (POLLERR | POLLNVAL)) break;
+    if (!(p.revents & POLLIN)) {
+      // A hang-up with no data: nothing to read until a peer opens the device again.
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMillis));
+      continue;
+    }
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR || errno == EIO)) continue;
+    if (got <= 0) continue;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = buffer[i];
+      if (c == kXon || c == kXoff) continue;  // flow control of a peer in Xon/Xoff mode
+      if (command.empty() && !overflowed) firstByte = SteadyClock::now();
+      if (c == '}') {
+        if (overflowed) {
+          Log("<" + std::to_string(dropped + command.size() + 1) + " bytes without \"}\" dropped>");
+          Write(ErrorReply(Err::BadLayout), SteadyClock::now(), 0);
+        } else {
+          command += c;
+          Answer(command, firstByte);
+        }
+        command.clear();
+        overflowed = false;
+        dropped = 0;
+      } else if (command.size() >= kPtyCommandLimit) {
+        overflowed = true;
+        dropped += command.size() + 1;
+        command.clear();
+      } else {
+        command += c;
+      }
+    }
+  }
+}
+
+void PtyFront::Impl::Answer(const std::string& command, SteadyClock::time_point firstByte) {
+  Log(LogLine(command));
+  const std::optional<std::string> reply = printer.Handle(command);
+  if (reply) Write(*reply, firstByte, command.size());
+}
+
+bool PtyFront::Impl::WriteSome(const char* data, std::size_t size) {
+  while (size > 0 && !stop.load()) {
+    const ssize_t put = write(master, data, size);
+    if (put > 0) {
+      data += put;
+      size -= static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
+    pollfd p{master, POLLOUT, 0};
+    poll(&p, 1, kPollMillis);
+  }
+  return size == 0;
+}
+
+// At a baud rate each byte takes 10 bit times: the command's bytes arrive
+// one after the other, and reply byte k leaves no earlier than k byte times
+// after the command's last one. Bytes are written in slices of about two
+// milliseconds, each when its last byte is due.
+void PtyFront::Impl::Write(const std::string& reply, SteadyClock::time_point firstByte, std::size_t commandBytes) {
+  if (options.baud <= 0) {
+    WriteSome(reply.data(), reply.size());
+    return;
+  }
+  const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / options.baud);
+  const SteadyClock::time_point commandEnd =
+      firstByte + std::chrono::duration_cast<SteadyClock::duration>(byteTime * static_cast<long long>(commandBytes));
+  const SteadyClock::time_point start = std::max(SteadyClock::now(), commandEnd);
+  const std::size_t slice = std::max<std::size_t>(1, static_cast<std::size_t>(options.baud) / 10 / 500);
+  std::size_t written = 0;
+  while (written < reply.size() && !stop.load()) {
+    const std::size_t upTo = std::min(reply.size(), written + slice);
+    const SteadyClock::time_point due =
+        start + std::chrono::duration_cast<SteadyClock::duration>(byteTime * static_cast<long long>(upTo));
+    for (auto now = SteadyClock::now(); now < due && !stop.load(); now = SteadyClock::now())
+      std::this_thread::sleep_for(std::min<SteadyClock::duration>(due - now, std::chrono::milliseconds(kPollMillis)));
+    if (!WriteSome(reply.data() + written, upTo - written)) return;
+    written = upTo;
+  }
+}
+
+void PtyFront::Impl::JoinThread() {
+  stop.store(true);
+  if (thread.joinable()) thread.join();
+}
+
+void PtyFront::Impl::CloseDevice() {
+  if (master >= 0) close(master);
+  if (slave >= 0) close(slave);
+  master = slave = -1;
+}
+
+PtyFront::PtyFront() : impl_(std::make_unique<Impl>()) {}
+
+PtyFront::~PtyFront() { Stop(); }
+
+bool PtyFront::Start(const PtyOptions& options) {
+  Impl& d = *impl_;
+  if (d.thread.joinable() || d.master >= 0) {
+    d.error = "the emulated printer is already running on " + d.device;
+    return false;
+  }
+  d.error.clear();
+  d.options = options;
+  d.printer = EmulatedPrinter(options.printer, options.faults);
+  if (openpty(&d.master, &d.slave, nullptr, nullptr, nullptr) != 0) {
+    d.error = Errno("cannot open a pseudo-terminal");
+    d.master = d.slave = -1;
+    return false;
+  }
+  char name[256] = {};
+  if (ttyname_r(d.slave, name, sizeof name) != 0 || !MakeRaw(d.master) || !MakeRaw(d.slave)) {
+    d.error = Errno("cannot set up the pseudo-terminal");
+    d.CloseDevice();
+    return false;
+  }
+  d.device = name;
+  fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
+  fcntl(d.master, F_SETFD, FD_CLOEXEC);
+  fcntl(d.slave, F_SETFD, FD_CLOEXEC);
+
+  if (!options.logPath.empty()) {
+    d.log.open(options.logPath, std::ios::app | std::ios::binary);
+    if (!d.log.is_open()) {
+      d.error = "cannot open the log file " + options.logPath;
+      d.CloseDevice();
+      return false;
+    }
+  }
+  if (!options.linkPath.empty()) {
+    struct stat st {};
+    if (lstat(options.linkPath.c_str(), &st) == 0) {
+      if (!S_ISLNK(st.st_mode)) {
+        d.error = options.linkPath + " exists and is not a symbolic link";
+        d.log.close();
+        d.CloseDevice();
+        return false;
+      }
+      unlink(options.linkPath.c_str());
+    }
+    if (symlink(d.device.c_str(), options.linkPath.c_str()) != 0) {
+      d.error = Errno("cannot make the link " + options.linkPath);
+      d.log.close();
+      d.CloseDevice();
+      return false;
+    }
+  }
+  d.stop.store(false);
+  d.thread = std::thread([&d] { d.Run(); });
+  return true;
+}
+
+void PtyFront::Stop() {
+  Impl& d = *impl_;
+  d.JoinThread();
+  d.CloseDevice();
+  if (!d.options.linkPath.empty()) {
+    // Only our own link: another front may have taken the path since.
+    char target[512] = {};
+    const ssize_t n = readlink(d.options.linkPath.c_str(), target, sizeof target - 1);
+    if (n > 0 && d.device == std::string(target, static_cast<std::size_t>(n))) unlink(d.options.linkPath.c_str());
+    d.options.linkPath.clear();
+  }
+  if (d.log.is_open()) d.log.close();
+}
+
+std::string PtyFront::DevicePath() const { return impl_->device; }
+std::string PtyFront::Error() const { return impl_->error; }
+
+void PtyFront::Hangup() {
+  impl_->JoinThread();
+  impl_->CloseDevice();
+}
+
+EmulatedPrinter& PtyFront::Printer() { return impl_->printer; }
+
+}  // namespace ecf::emu
