@@ -1,4 +1,4 @@
-// send, capture and emulate arrive with the serial link and the emulated printer.
+// send and capture arrive with the serial link.
 #include <iostream>
 
 #include "tools/subcommands.h"
@@ -11,6 +11,5 @@ static int NotYet(const char* name) {
 }
 int RunSend(std::vector<std::string>) { return NotYet("send"); }
 int RunCapture(std::vector<std::string>) { return NotYet("capture"); }
-int RunEmulate(std::vector<std::string>) { return NotYet("emulate"); }
 
 }  // namespace ecf
