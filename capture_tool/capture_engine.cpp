@@ -36,9 +36,9 @@ void CaptureEngine::AddLine(const std::string& line) {
   if (hooks_.lineAdded) hooks_.lineAdded(line);
 }
 
-void CaptureEngine::Message(const std::string& text) {
+void CaptureEngine::Message(const std::string& text, const std::string& detail) {
   result_.messages.push_back(text);
-  if (hooks_.showMessage) hooks_.showMessage(text);
+  if (hooks_.showMessage) hooks_.showMessage(text, detail);
 }
 
 void CaptureEngine::SendOnly(const std::string& command) {
@@ -80,7 +80,7 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
   if (link_.OpenLink(request.port, request.timeoutSeconds, 0, 0) != 0) {
     result_.end = CaptureEnd::PortNotOpened;
     result_.linkError = link_.LastError();
-    Message(kPortErrorMessage);
+    Message(kPortErrorMessage, result_.linkError);
     return result_;
   }
 
@@ -90,7 +90,7 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
     SendOnly(ecf::InterruptCommand());
     running_ = false;
     result_.end = CaptureEnd::NoAnswer;
-    Message(kNoAnswerMessage);
+    Message(kNoAnswerMessage, result_.linkError);
     return result_;
   }
   AddLine(first.parsed.text);
@@ -134,12 +134,13 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
 void CaptureEngine::SaveAndClose(const CaptureRequest& request) {
   result_.filePath = CaptureFilePath(request.driveDir, request.type);
   const std::vector<std::string> lines = result_.log;  // the file gets the log as it stands now
-  result_.fileWritten = WriteCaptureFile(result_.filePath, lines);
-  if (!result_.fileWritten) Message(kDriveErrorMessage);
+  const std::string failure = WriteCaptureFile(result_.filePath, lines);
+  result_.fileWritten = failure.empty();
+  if (!result_.fileWritten) Message(kDriveErrorMessage, failure);
   AddLine("");
   AddLine("");
   AddLine(kClosingLineLead + ecf::Cp1252FromUtf8(result_.filePath) + kClosingLineTail);
-  if (result_.end == CaptureEnd::StoppedAnswering) Message(kStoppedAnsweringMessage);
+  if (result_.end == CaptureEnd::StoppedAnswering) Message(kStoppedAnsweringMessage, result_.linkError);
   if (result_.end == CaptureEnd::TooManyLines) Message(kTooManyLinesMessage);
 }
 

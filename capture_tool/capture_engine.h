@@ -51,8 +51,9 @@ struct CaptureHooks {
   std::function<void()> processEvents;
   // A line was added to the log (cp1252).
   std::function<void(const std::string&)> lineAdded;
-  // A message for the user (UTF-8); returns when the user has seen it.
-  std::function<void(const std::string&)> showMessage;
+  // A message for the user (UTF-8) and, when the link gave one, its reason
+  // (port not opened, no reply); returns when the user has seen it.
+  std::function<void(const std::string& text, const std::string& detail)> showMessage;
 };
 
 // Bounds of the loop besides the printer's own end of reading.
@@ -89,7 +90,7 @@ class CaptureEngine {
   Reply Exchange(const std::string& command);
   void SendOnly(const std::string& command);
   void AddLine(const std::string& line);
-  void Message(const std::string& text);
+  void Message(const std::string& text, const std::string& detail = {});
   void SaveAndClose(const CaptureRequest& request);
 
   ecf::PrinterLinkBinding& link_;
@@ -111,6 +112,7 @@ enum ExitCode {
   kExitPrinterError = 3,     // the printer refused or ignored the start command; no file
   kExitDriveError = 4,       // the file could not be written
   kExitIncomplete = 5,       // the printer stopped in mid-reading; the lines so far were written
+  kExitClosed = 6,           // the window was closed (or cancelled) before any reading
 };
 int ExitCodeFor(const CaptureResult& result);
 

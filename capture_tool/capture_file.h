@@ -6,8 +6,8 @@
 
 namespace tavo {
 
-// True when every byte reached the file. On failure the file may be missing
-// or short; the log itself is untouched.
-bool WriteCaptureFile(const std::string& path, const std::vector<std::string>& lines);
+// "" when every byte reached the file, else the system's reason. On failure
+// the file may be missing or short; the lines themselves are untouched.
+std::string WriteCaptureFile(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace tavo

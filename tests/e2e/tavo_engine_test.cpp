@@ -120,7 +120,7 @@ class EngineTest : public ::testing::Test {
       if (onEvents) onEvents();
     };
     hooks.lineAdded = [this](const std::string& l) { trace.push_back("line:" + l); };
-    hooks.showMessage = [this](const std::string& m) { trace.push_back("msg:" + m); };
+    hooks.showMessage = [this](const std::string& m, const std::string&) { trace.push_back("msg:" + m); };
     engine = std::make_unique<CaptureEngine>(link, hooks);
     return engine->Run(request);
   }

@@ -1,0 +1,97 @@
+// The capture tool's one window: the port, the reading type and the range on
+// Panel1, "OK" and "Cancela", and below them the log MemoTavo, which takes
+// the whole window once a capture starts.
+#pragma once
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "capture_tool/capture_engine.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vcl {
+class BevelPanel;
+class MaskedEdit;
+}  // namespace vcl
+
+class TFormTavo : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormTavo(ecf::PrinterLinkBinding& link, QWidget* parent = nullptr);
+  ~TFormTavo() override;
+
+  // Where the file goes: the directory that stands for drive A:.
+  void SetDriveDir(const std::string& dir) { driveDir_ = dir; }
+  // The link's time-out, kept in the hidden box meTimeOut ("05" unless set).
+  void SetTimeoutSeconds(int seconds);
+
+  // The command line "tavo PORT START END": takes the three texts (UTF-8),
+  // the reading type from the length of START, and presses "OK". Returns
+  // when the capture has ended (or the port could not be opened).
+  void RunCommandLine(int port, const std::string& start, const std::string& end);
+
+  // The reading type "OK" would use now: the checked radio.
+  tavo::ReadingType CurrentReadingType() const;
+  bool Capturing() const { return capturing_; }
+  // The program's exit status as things stand (see tavo --help).
+  int ExitCode() const { return exitCode_; }
+  const tavo::CaptureResult& LastResult() const { return result_; }
+
+  // Event handlers, named after their controls.
+  void FormActivate();
+  void Com1Click();
+  void ReducaoClick();
+  void DataClick();
+  void EdInicialExit();
+  void EdFinalExit();
+  void MemoTavoKeyPress(int key);
+  void BtOkClick();
+  void BtCancelaClick();
+  void ShowLogOnly();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override;
+
+ private:
+  void BuildControls();
+  void Capture(const tavo::CaptureRequest& request);
+  void AddLogLine(const std::string& cp1252);
+  void PutLogAtBottomEdge();
+
+  std::unique_ptr<tavo::CaptureEngine> engine_;
+  tavo::CaptureResult result_;
+  std::string driveDir_;
+  bool capturing_ = false;
+  bool captureStarted_ = false;
+  int exitCode_ = tavo::kExitClosed;
+
+  // Program state.
+  int portText_ = 1;  // `PortText`: the checked radio's number
+  std::string startText_;  // `StartText`, cp1252
+  std::string endText_;    // `EndText`, cp1252
+
+  vcl::BevelPanel* panel1_ = nullptr;
+  vcl::BevelPanel* panel2_ = nullptr;
+  vcl::BevelPanel* panel3_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLabel* label3_ = nullptr;
+  QLabel* inicial_ = nullptr;
+  QLabel* final_ = nullptr;
+  QRadioButton* com_[4] = {};
+  QRadioButton* reducao_ = nullptr;
+  QRadioButton* data_ = nullptr;
+  vcl::MaskedEdit* edInicial_ = nullptr;
+  vcl::MaskedEdit* edFinal_ = nullptr;
+  vcl::MaskedEdit* meTimeOut_ = nullptr;
+  QPushButton* btOk_ = nullptr;
+  QPushButton* btCancela_ = nullptr;
+  QPlainTextEdit* memoTavo_ = nullptr;
+};

@@ -1,0 +1,92 @@
+// tavo: the window, or with "tavo PORT START END" one reading from the
+// command line that runs to its end with no one at the keyboard.
+#include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "capture_tool/command_line.h"
+#include "capture_tool/form_tavo.h"
+#include "platform/link_setup/link_setup.h"
+#include "platform/vcl/message_box.h"
+#include "protocol/text_cp1252.h"
+
+namespace {
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "tavo: %s\n", text.c_str()); }
+
+// From the command line a message must not wait for a click: it goes to
+// standard error and the program goes on.
+void SendMessagesToStandardError() {
+  vcl::SetMessageHandler([](const vcl::MessageRequest& request) {
+    PrintError(request.text.toStdString());
+    if (!request.detail.isEmpty()) PrintError(request.detail.toStdString());
+    return vcl::MessageAnswer::Ok;
+  });
+}
+
+// A reading from the command line also runs where there is no display.
+void UseOffscreenWithoutDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ecf::link::LinkOptions linkOptions;
+  if (const std::string error = ecf::link::TakeLinkOptions(args, linkOptions); !error.empty()) {
+    PrintError(error);
+    return tavo::kExitUsage;
+  }
+  tavo::CommandLine commandLine;
+  const std::string error = tavo::ParseCommandLine(args, commandLine);
+  if (commandLine.help) {
+    std::fputs(tavo::HelpText(ecf::link::kLinkOptionsUsage).c_str(), stdout);
+    return tavo::kExitWritten;
+  }
+  if (commandLine.version) {
+    std::fputs(tavo::VersionText().c_str(), stdout);
+    return tavo::kExitWritten;
+  }
+  if (!error.empty()) {
+    PrintError(error);
+    return tavo::kExitUsage;
+  }
+
+  if (commandLine.capture) {
+    UseOffscreenWithoutDisplay();
+    SendMessagesToStandardError();
+  }
+  // Qt sees only the program's name: every argument is the tool's own, so
+  // that no positional argument can be taken for one of Qt's options.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationName(QStringLiteral("TAVO"));
+
+  ecf::link::LinkSetup link;
+  if (const std::string linkError = link.Configure(linkOptions); !linkError.empty()) {
+    PrintError(linkError);
+    return tavo::kExitPortError;
+  }
+
+  TFormTavo form(link.PrinterLink());
+  form.SetDriveDir(commandLine.driveDir);
+  form.SetTimeoutSeconds(commandLine.timeoutSeconds);
+  form.show();
+  if (!commandLine.capture) {
+    app.exec();
+    return form.ExitCode();
+  }
+
+  QCoreApplication::processEvents();  // the window is up before the reading starts
+  form.RunCommandLine(commandLine.port, commandLine.startText, commandLine.endText);
+  const tavo::CaptureResult& result = form.LastResult();
+  if (!result.filePath.empty() && !result.log.empty())
+    std::printf("%s\n", ecf::Utf8FromCp1252(result.log.back()).c_str());  // the closing line
+  return form.ExitCode();
+}
