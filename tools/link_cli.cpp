@@ -1,0 +1,125 @@
+#include "tools/link_cli.h"
+
+#include <QCoreApplication>
+#include <cctype>
+
+namespace ecf {
+
+const char kLinkCliUsage[] =
+    "  --port DEVICE         the printer's device (for the port chosen with --com)\n"
+    "  --com N               port N, 1 to 5 (default 1: /dev/ttyS0, unless mapped)\n"
+    "  --handshake dsr|xon   DSR/DTS (default) or Xon/Xoff\n"
+    "  --timeout S           seconds to wait for a reply, 0 to 99 (default 5; 0 waits 1 s)\n";
+
+// The serial code works without an application object, but Qt's socket
+// notifiers then complain on every open; a command line tool has one.
+struct CliLink::QtRuntime {
+  int argc = 1;
+  char name[7] = "ecfctl";
+  char* argv[2] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  QtRuntime() {
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+};
+
+namespace {
+
+bool IsWholeNumber(const std::string& text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// "--name VALUE" or "--name=VALUE" at args[i]; removes it and returns true.
+bool Take(std::vector<std::string>& args, std::size_t i, const std::string& name, std::string& value,
+          std::string& error) {
+  const std::string& arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) {
+      error = name + " needs a value";
+      args.erase(args.begin() + static_cast<long>(i));
+      return true;
+    }
+    value = args[i + 1];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    return true;
+  }
+  if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+    value = arg.substr(name.size() + 1);
+    args.erase(args.begin() + static_cast<long>(i));
+    return true;
+  }
+  return false;
+}
+
+// "N=DEVICE" belongs to the launch options (which check N), anything else
+// names the device.
+bool IsPortMapping(const std::string& value) {
+  const std::size_t eq = value.find('=');
+  return eq != std::string::npos && eq > 0 && IsWholeNumber(value.substr(0, eq), eq);
+}
+
+}  // namespace
+
+CliLink::CliLink() = default;
+CliLink::~CliLink() {
+  exchange_.reset();
+}
+
+std::string CliLink::TakeOptions(std::vector<std::string>& args) {
+  std::string error;
+  std::size_t i = 0;
+  while (i < args.size()) {
+    std::string value;
+    if ((args[i] == "--port" && i + 1 < args.size() && IsPortMapping(args[i + 1])) ||
+        (args[i].rfind("--port=", 0) == 0 && IsPortMapping(args[i].substr(7)))) {
+      i += args[i] == "--port" ? 2 : 1;  // left for the launch options
+      continue;
+    }
+    if (Take(args, i, "--port", value, error)) {
+      if (!error.empty()) return "--port needs a device";
+      if (value.empty()) return "--port needs a device";
+      device_ = value;
+      continue;
+    }
+    if (Take(args, i, "--com", value, error)) {
+      if (!error.empty() || !IsWholeNumber(value, 1) || !serial::PortMap::IsPort(value[0] - '0'))
+        return "--com needs a port number from 1 to 5 (got '" + value + "')";
+      com_ = value[0] - '0';
+      continue;
+    }
+    if (Take(args, i, "--handshake", value, error)) {
+      if (value == "dsr")
+        handshake_ = HandshakeMode::DsrDts;
+      else if (value == "xon")
+        handshake_ = HandshakeMode::XonXoff;
+      else
+        return "--handshake needs dsr or xon (got '" + value + "')";
+      continue;
+    }
+    if (Take(args, i, "--timeout", value, error)) {
+      if (!error.empty() || !IsWholeNumber(value, 2))
+        return "--timeout needs whole seconds from 0 to 99 (got '" + value + "')";
+      timeoutSeconds_ = std::stoi(value);
+      continue;
+    }
+    ++i;
+  }
+  error = link::TakeLinkOptions(args, options_);
+  if (!error.empty()) return error;
+  if (!device_.empty()) options_.ports.Map(com_, device_);
+  return {};
+}
+
+std::string CliLink::Open() {
+  qt_ = std::make_unique<QtRuntime>();
+  if (std::string error = setup_.Configure(options_); !error.empty()) return error;
+  if (!Link().OpenPort(com_, static_cast<std::uint16_t>(timeoutSeconds_))) return Link().LastError();
+  exchange_ = std::make_unique<CommandExchange>(Link());
+  exchange_->SetHandshake(handshake_);
+  return {};
+}
+
+}  // namespace ecf
