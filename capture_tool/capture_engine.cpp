@@ -28,6 +28,16 @@ std::string CaptureFilePath(const std::string& driveDir, ReadingType type) {
   return (dir.lexically_normal() / CaptureFileName(type)).u8string();
 }
 
+namespace {
+
+// The printer's own words, without the three spaces of the parsed reply.
+std::string TrimmedLeft(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
 CaptureEngine::CaptureEngine(ecf::PrinterLinkBinding& link, CaptureHooks hooks)
     : link_(link), hooks_(std::move(hooks)) {}
 
@@ -98,7 +108,7 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
     SendOnly(ecf::InterruptCommand());  // its reply is not fetched
     running_ = false;
     result_.end = CaptureEnd::StartRefused;
-    Message(kPrinterErrorMessage);
+    Message(kPrinterErrorMessage, ecf::Utf8FromCp1252(TrimmedLeft(first.parsed.text)));
     return result_;
   }
   interruptRequested_ = false;

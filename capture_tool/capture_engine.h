@@ -60,7 +60,7 @@ struct CaptureHooks {
 inline constexpr std::size_t kMaxReadingLines = 200000;
 // Interrupts sent after the user's Esc before the tool stops waiting for the
 // printer to confirm the end of the reading.
-inline constexpr int kMaxInterrupts = 8;
+inline constexpr int kMaxInterrupts = 3;
 
 // File name on the drive by reading type.
 const char* CaptureFileName(ReadingType type);

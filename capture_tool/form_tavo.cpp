@@ -80,8 +80,11 @@ QLabel* NavyLabel(const QString& text, const char* name, QWidget* parent, int x,
 TFormTavo::TFormTavo(ecf::PrinterLinkBinding& link, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormTavo"));
   setWindowTitle(QStringLiteral("TAVO - 2001"));
-  // A small tool window with the system menu and the minimise button.
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+  // A small tool window with the system menu and the minimise button. The
+  // offscreen platform has no window manager to raise a tool window and
+  // says so on standard error: there it is a plain window.
+  const Qt::WindowFlags kind = QGuiApplication::platformName() == QLatin1String("offscreen") ? Qt::Window : Qt::Tool;
+  setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
   BuildControls();

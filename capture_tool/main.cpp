@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();  // the window is up before the reading starts
   form.RunCommandLine(commandLine.port, commandLine.startText, commandLine.endText);
   const tavo::CaptureResult& result = form.LastResult();
-  if (!result.filePath.empty() && !result.log.empty())
-    std::printf("%s\n", ecf::Utf8FromCp1252(result.log.back()).c_str());  // the closing line
+  if (result.fileWritten)  // where the file went: the closing line of the log
+    std::printf("%s\n", ecf::Utf8FromCp1252(result.log.back()).c_str());
   return form.ExitCode();
 }

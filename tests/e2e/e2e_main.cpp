@@ -1,9 +1,12 @@
-// The serial code runs with a Qt application object, as in the programs.
-#include <QCoreApplication>
+// The serial code runs with a Qt application object, as in the programs;
+// a QApplication, since the capture tool's window runs here too (on the
+// offscreen platform unless told otherwise).
+#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
