@@ -1,0 +1,190 @@
+// ecfctl capture against the emulated printer on a pseudo-terminal: the
+// file is the parsed reading byte for byte (CR LF), and a reading that ends
+// badly (error reply, printer gone quiet, Ctrl-C) keeps every line that had
+// arrived and leaves the printer interrupted.
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "tests/e2e/ecfctl_runner.h"
+#include "tests/e2e/emulator_on_pty.h"
+
+namespace ecf::test {
+namespace {
+
+const std::string kInterruptLogged = "<ESC>.41N}";
+
+std::string DatesOf(const emu::EmulatedPrinter& printer, int first, int last) {
+  const auto& memory = printer.FiscalMemory();
+  return memory.at(static_cast<std::size_t>(first - 1)).date + " " + memory.at(static_cast<std::size_t>(last - 1)).date;
+}
+
+struct ReadingCase {
+  const char* name;
+  std::vector<std::string> reading;  // ecfctl's positional arguments
+  std::string startCommand;          // what it must send
+};
+
+class WholeReading : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(WholeReading, FileHoldsEveryParsedLineInCrLf) {
+  const ReadingCase& c = GetParam();
+  EmulatorOnPty printer;
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  std::vector<std::string> reading = c.reading;
+  std::string start = c.startCommand;
+  if (reading[0] == "16") {  // dates of reductions 5 and 9 of this printer
+    const std::string dates = DatesOf(*printer.startState, 5, 9);
+    reading = {"16", dates.substr(0, 6), dates.substr(7)};
+    start = CaptureByDates(reading[1], reading[2]);
+  }
+  const std::vector<std::string> expected = ReferenceLines(*printer.startState, start);
+  ASSERT_GE(expected.size(), 3u);
+
+  const std::string out = printer.FilePath("reading.txt");
+  std::vector<std::string> args = {"capture", "--port", printer.Device(), "--out", out};
+  args.insert(args.end(), reading.begin(), reading.end());
+  const EcfctlRun run = RunEcfctl(args);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(out), Joined(expected));
+  EXPECT_NE(run.err.find(std::to_string(expected.size()) + " lines, end of reading"), std::string::npos) << run.err;
+  const std::vector<std::string> log = printer.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), ShowEscape(start));
+  EXPECT_EQ(log.size(), expected.size() + 1);  // the start, then one request per further line and the end
+  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, WholeReading,
+    testing::Values(ReadingCase{"ByReductionsPadded", {"15", "1", "12"}, CaptureByReductions("0001", "0012")},
+                    ReadingCase{"ByDates", {"16"}, ""},
+                    ReadingCase{"LeituraX", {"13"}, CaptureLeituraX()}),
+    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+TEST(EcfctlCapture, WithoutOutGoesToStandardOutput) {
+  EmulatorOnPty printer;
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  const std::vector<std::string> expected =
+      ReferenceLines(*printer.startState, CaptureByReductions("0002", "0004"));
+  const EcfctlRun run = RunEcfctl({"capture", "--port", printer.Device(), "--handshake", "xon", "15", "0002", "0004"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Joined(expected));
+}
+
+struct BadEnding {
+  const char* name;
+  const char* fault;
+  int exitCode;
+  const char* errContains;
+};
+
+class ReadingThatEndsBadly : public testing::TestWithParam<BadEnding> {};
+
+// The fault strikes at line 5: lines 1 to 4 are in the file, the printer is
+// sent the interrupt, and the exit code says why.
+TEST_P(ReadingThatEndsBadly, KeepsTheLinesSoFarAndInterrupts) {
+  const BadEnding& c = GetParam();
+  emu::Faults faults;
+  ASSERT_TRUE(emu::ParseFault(c.fault, faults));
+  EmulatorOnPty printer(faults);
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  const std::vector<std::string> expected =
+      ReferenceLines(emu::EmulatedPrinter(*printer.startState), CaptureByReductions("0001", "0010"));
+  ASSERT_EQ(expected.size(), 4u);
+
+  const std::string out = printer.FilePath("reading.txt");
+  const EcfctlRun run =
+      RunEcfctl({"capture", "--port", printer.Device(), "--timeout", "1", "--out", out, "15", "0001", "0010"});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("interrupted after 4 lines"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(out), Joined(expected));
+  ASSERT_FALSE(printer.Log().empty());
+  EXPECT_EQ(printer.Log().back(), kInterruptLogged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadingThatEndsBadly,
+                         testing::Values(BadEnding{"ErrorReply", "error-at=5", 1, "answered an error:   "},
+                                         BadEnding{"PrinterGoesQuiet", "drop-at=5", 3, "no reply within 1 s"}),
+                         [](const testing::TestParamInfo<BadEnding>& info) { return std::string(info.param.name); });
+
+TEST(EcfctlCapture, RefusedOrUnansweredStartWritesNoFile) {
+  struct Case {
+    const char* fault;
+    std::vector<std::string> reading;
+    int exitCode;
+    const char* errContains;
+  } cases[] = {
+      {"", {"15", "0050", "0010"}, 1, "the printer refused the reading:   "},  // start after end
+      {"silent", {"13"}, 3, "no reply within 1 s"},
+  };
+  for (const Case& c : cases) {
+    emu::Faults faults;
+    if (*c.fault) ASSERT_TRUE(emu::ParseFault(c.fault, faults));
+    EmulatorOnPty printer(faults);
+    ASSERT_TRUE(printer.started) << printer.front.Error();
+    const std::string out = printer.FilePath("reading.txt");
+    std::vector<std::string> args = {"capture", "--port", printer.Device(), "--timeout", "1", "--out", out};
+    args.insert(args.end(), c.reading.begin(), c.reading.end());
+    const EcfctlRun run = RunEcfctl(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(printer.Log().back(), kInterruptLogged);
+  }
+}
+
+TEST(EcfctlCapture, BadArgumentsExitTwo) {
+  const char* cases[][4] = {
+      {"15", "12345", "1", "up to four digits"},   {"16", "310223", "010323", "DDMMYY or DD/MM/YYYY"},
+      {"15", "1", nullptr, "give 13, or 15"},       {"14", nullptr, nullptr, "give 13, or 15"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"capture", "--port", "/dev/null"};
+    for (int i = 0; i < 3 && c[i]; ++i) args.push_back(c[i]);
+    const EcfctlRun run = RunEcfctl(args);
+    EXPECT_EQ(run.exitCode, 2) << c[0];
+    EXPECT_NE(run.err.find(c[3]), std::string::npos) << run.err;
+  }
+}
+
+TEST(EcfctlCapture, CtrlCStopsBetweenLinesKeepingThemAndInterrupts) {
+  // A long reading at 9600 baud, so that Ctrl-C comes in the middle of it.
+  emu::PrinterOptions big;
+  big.linesPerRecord = 10;
+  EmulatorOnPty printer({}, 9600, big);
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  const std::vector<std::string> expected =
+      ReferenceLines(*printer.startState, CaptureByReductions("0001", "0100"));
+  const std::string out = printer.FilePath("reading.txt");
+
+  QProcess process;
+  process.start(QStringLiteral(ECFCTL_PATH),
+                ToArgs({"capture", "--port", printer.Device(), "--out", out, "15", "0001", "0100"}));
+  ASSERT_TRUE(process.waitForStarted(10000));
+  process.setReadChannel(QProcess::StandardError);
+  QByteArray err;
+  while (!err.contains("100 lines") && process.waitForReadyRead(20000)) err += process.readAllStandardError();
+  ASSERT_TRUE(err.contains("100 lines")) << err.toStdString();
+  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+  ASSERT_TRUE(process.waitForFinished(20000));
+  err += process.readAllStandardError();
+  EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
+  EXPECT_TRUE(err.contains("interrupted by Ctrl-C")) << err.toStdString();
+
+  const std::string file = ReadFile(out);
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_GE(lines, 100u);
+  EXPECT_LT(lines, expected.size());
+  EXPECT_EQ(file, Joined(expected, lines));
+  EXPECT_EQ(printer.Log().back(), kInterruptLogged);
+}
+
+}  // namespace
+}  // namespace ecf::test
