@@ -1,0 +1,304 @@
+// The tavo program from its command line, as a separate process with no one
+// at the keyboard, against the emulated printer on a pseudo-terminal: the
+// start command on the wire, the file on drive A: byte for byte, the
+// messages on standard error and the exit status of every way it ends.
+#include <QDate>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "capture_tool/capture_engine.h"
+#include "capture_tool/capture_messages.h"
+#include "emulator/fronts.h"
+#include "protocol/frames.h"
+#include "tests/e2e/emulator_on_pty.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ecf::test::EmulatorOnPty;
+using ecf::test::ReadFile;
+
+constexpr int kBoundMs = 30000;
+
+struct TavoRun {
+  bool finished = false;
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs tavo in `dir` (its drive A: unless --drive-a says otherwise) on the
+// offscreen platform, or with no display at all when `withoutDisplay`.
+TavoRun RunTavo(const std::vector<std::string>& args, const QString& dir, bool withoutDisplay = false) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  if (withoutDisplay)
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  else
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir);
+  QStringList list;
+  for (const auto& a : args) list << QString::fromStdString(a);
+  process.start(QStringLiteral(TAVO_PATH), list);
+  TavoRun run;
+  if (!process.waitForStarted(kBoundMs)) return run;
+  run.finished = process.waitForFinished(kBoundMs);
+  if (!run.finished) {
+    process.kill();
+    process.waitForFinished(kBoundMs);
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+// What the capture file must hold for a reading, worked out on a copy of the
+// printer: the empty first line, then every parsed reply up to the end of
+// the reading (an error reply once, and the reading goes on), in CR LF.
+// Stops where the printer falls silent. Empty when the start is refused.
+std::string ExpectedFile(ecf::emu::EmulatedPrinter printer, const std::string& start) {
+  std::string file = "\r\n";
+  std::optional<std::string> reply = printer.Handle(start);
+  bool first = true;
+  while (reply) {
+    const ecf::ParsedReply parsed = ecf::ParseReply(*reply);
+    if (parsed.kind == ecf::ReplyClass::EndOfReading) break;
+    if (first && parsed.kind == ecf::ReplyClass::Error) return {};
+    first = false;
+    file += parsed.text + "\r\n";
+    reply = printer.Handle(ecf::NextLineCommand());
+  }
+  return file;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string Ddmmyy(const QDate& date) { return date.toString(QStringLiteral("ddMMyy")).toStdString(); }
+
+std::string Canonical(const QString& dir) { return fs::canonical(dir.toStdString()).string(); }
+
+std::string ClosingLine(const QString& dir, const char* file) {
+  return std::string(tavo::kClosingLineLead) + Canonical(dir) + "/" + file + tavo::kClosingLineTail + "\n";
+}
+
+// Every port but `port` leads nowhere, so that the wrong port cannot pass.
+std::vector<std::string> OnlyPort(int port, const std::string& device) {
+  std::vector<std::string> args;
+  for (int p = 1; p <= 5; ++p) args.push_back("--port=" + std::to_string(p) + "=" + (p == port ? device : "/nonexistent/tty"));
+  return args;
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(TavoCommandLine, ReadmeExampleRunsWithoutADisplayAndWritesLeituraMfrInTheCurrentDirectory) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string log = dir.filePath(QStringLiteral("emulator.log")).toStdString();
+
+  const TavoRun run = RunTavo({"--emulate", "--emulate-log", log, "2", "0001", "0100"}, dir.path(), true);
+
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string start = ecf::CaptureByReductions("0001", "0100");
+  const std::string file = ReadFile(dir.filePath(QStringLiteral("LEITURA.MFR")).toStdString());
+  EXPECT_EQ(file, ExpectedFile(ecf::emu::EmulatedPrinter(), start));
+  // 100 reductions: the title, the range, one line each, the total.
+  EXPECT_EQ(CountOf(file, "\r\n"), 1 + ecf::emu::FiscalReadingLines(100, 1));
+  const std::string head = "\r\n   LEITURA DA MEMORIA FISCAL\r\n   REDUCOES 0001 A 0100\r\n";
+  EXPECT_EQ(file.substr(0, head.size()), head);
+  EXPECT_EQ(run.out, ClosingLine(dir.path(), "LEITURA.MFR"));
+  EXPECT_EQ(run.err.find("tavo:"), std::string::npos) << run.err;
+  std::ifstream in(log);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, ecf::ShowEscape(start));
+}
+
+TEST(TavoCommandLine, HelpAndVersionShowTheVersionRecordWithoutADisplay) {
+  QTemporaryDir dir;
+  const TavoRun help = RunTavo({"--help"}, dir.path(), true);
+  ASSERT_TRUE(help.finished);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* text : {"Captura leitura de memória fiscal para meio Disquete", "2.0.0.0",
+                           "Digite TAVO (número da porta) (redução inicial) (redução final) para executar este "
+                           "aplicativo a partir da linha de comando.",
+                           "--drive-a", "--emulate", "Exit status", "  5  "})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  const TavoRun version = RunTavo({"--version"}, dir.path(), true);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "TAVO 2.0.0.0 - Captura leitura de memória fiscal para meio Disquete\n");
+}
+
+struct RangeCase {
+  const char* name;
+  int port;
+  std::string start, end;  // as typed; dates are filled in from today
+  std::string fields;      // what the start command must carry
+  const char* file;
+};
+
+class TavoRange : public testing::TestWithParam<RangeCase> {};
+
+// The reading type follows the length of START; reductions are padded to
+// four digits, dates go as given; only the port asked for is opened.
+TEST_P(TavoRange, SendsTheStartCommandAndSavesTheWholeReading) {
+  RangeCase c = GetParam();
+  if (c.start == "DATE") {
+    const QDate today = QDate::currentDate();
+    c.start = Ddmmyy(today.addDays(-10));
+    c.end = Ddmmyy(today.addDays(-6));
+    c.fields = c.start + c.end;
+  }
+  EmulatorOnPty printer;
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  QTemporaryDir drive;
+  const bool byDates = std::string(c.file) == "LEITURA.MFD";
+  const std::string start = ecf::CommandFrame(byDates ? "16" : "15", c.fields + "#");
+
+  const TavoRun run = RunTavo(Concat(OnlyPort(c.port, printer.Device()),
+                                     {"--drive-a", drive.path().toStdString(), std::to_string(c.port), c.start, c.end}),
+                              QDir::tempPath());
+
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> log = printer.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), ecf::ShowEscape(start));
+  const std::string file = ReadFile(drive.filePath(QString::fromLatin1(c.file)).toStdString());
+  EXPECT_EQ(file, ExpectedFile(*printer.startState, start));
+  EXPECT_GT(CountOf(file, "\r\n"), 4);
+  EXPECT_FALSE(fs::exists(drive.filePath(QString::fromLatin1(byDates ? "LEITURA.MFR" : "LEITURA.MFD")).toStdString()));
+  EXPECT_EQ(run.out, ClosingLine(drive.path(), c.file));
+  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TavoRange,
+    testing::Values(RangeCase{"Port2Reductions0001To0100", 2, "0001", "0100", "00010100", "LEITURA.MFR"},
+                    RangeCase{"UnpaddedReductionsArePadded", 1, "12", "345", "00120345", "LEITURA.MFR"},
+                    RangeCase{"SixCharactersMakeADateReading", 4, "DATE", "", "", "LEITURA.MFD"},
+                    RangeCase{"ShortStartMakesAReductionReading", 5, "1", "5", "00010005", "LEITURA.MFR"}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+
+TEST(TavoCommandLine, ErrorAtLineNIsSavedOnceAndTheReadingGoesOn) {
+  ecf::emu::Faults faults;
+  faults.errorAtLine = 4;
+  EmulatorOnPty printer(faults);
+  ASSERT_TRUE(printer.started);
+  QTemporaryDir drive;
+
+  const TavoRun run = RunTavo(Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "6"}),
+                              drive.path());
+
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string file = ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString());
+  EXPECT_EQ(file, ExpectedFile(*printer.startState, ecf::CaptureByReductions("0001", "0006")));
+  EXPECT_EQ(CountOf(file, "Falha na leitura"), 1) << file;
+  EXPECT_EQ(CountOf(file, "\r\n"), 1 + ecf::emu::FiscalReadingLines(6, 1));
+  EXPECT_EQ(run.err.find("tavo:"), std::string::npos) << run.err;  // no message: the reading went on
+}
+
+TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCameIsSaved) {
+  ecf::emu::Faults faults;
+  faults.dropAtLine = 4;
+  EmulatorOnPty printer(faults);
+  ASSERT_TRUE(printer.started);
+  QTemporaryDir drive;
+
+  const TavoRun run = RunTavo(
+      Concat(OnlyPort(1, printer.Device()), {"--time-out", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
+      drive.path());
+
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, tavo::kExitIncomplete) << run.err;
+  const std::string file = ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString());
+  EXPECT_EQ(file, ExpectedFile(*printer.startState, ecf::CaptureByReductions("0001", "0006")));
+  EXPECT_EQ(CountOf(file, "\r\n"), 4);  // the empty line and lines 1 to 3
+  EXPECT_NE(run.err.find(tavo::kStoppedAnsweringMessage), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, ClosingLine(drive.path(), "LEITURA.MFR"));
+  const std::vector<std::string> log = printer.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "<ESC>.41N}");
+  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> args;  // after the port options; "DRIVE" stands for the drive directory
+  int exitCode;
+  std::string message;  // expected on standard error
+  bool printerReached;  // whether any command got to the printer
+};
+
+class TavoFailure : public testing::TestWithParam<FailureCase> {};
+
+// Every way the tool ends without a new file: its status, its message, an
+// earlier file on the drive left as it was, no closing line on stdout.
+TEST_P(TavoFailure, EndsWithItsStatusAndMessageAndKeepsTheEarlierFile) {
+  const FailureCase& c = GetParam();
+  EmulatorOnPty printer(c.name == std::string("SilentPrinter") ? ecf::emu::Faults{true} : ecf::emu::Faults{});
+  ASSERT_TRUE(printer.started);
+  QTemporaryDir drive;
+  const std::string earlier = drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString();
+  { std::ofstream(earlier, std::ios::binary) << "leitura anterior\r\n"; }
+  const std::string notADirectory = drive.filePath(QStringLiteral("arquivo")).toStdString();
+  { std::ofstream(notADirectory) << "x"; }
+  std::vector<std::string> args = OnlyPort(1, printer.Device());
+  args.push_back("--drive-a");
+  args.push_back(drive.path().toStdString());
+  for (const auto& a : c.args) args.push_back(a == "NOT_A_DIRECTORY" ? notADirectory : a);
+
+  const TavoRun run = RunTavo(args, drive.path());
+
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_NE(run.err.find("tavo: " + c.message + "\n"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(earlier), "leitura anterior\r\n");
+  EXPECT_TRUE(run.out.empty()) << run.out;
+  EXPECT_EQ(printer.Log().empty(), !c.printerReached);
+  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TavoFailure,
+    testing::Values(
+        FailureCase{"PortThatCannotBeOpened", {"2", "1", "5"}, tavo::kExitPortError, "Erro no acesso a porta.", false},
+        FailureCase{"PortOutsideOneToFive", {"9", "1", "5"}, tavo::kExitPortError, "Erro no acesso a porta.", false},
+        FailureCase{"StartAfterEndIsRefusedByThePrinter", {"1", "0100", "0001"}, tavo::kExitPrinterError,
+                    "Erro na Impressora", true},
+        FailureCase{"PortAloneGivesAnEmptyRange", {"1"}, tavo::kExitPrinterError, "Erro na Impressora", true},
+        FailureCase{"SilentPrinter", {"--time-out", "1", "1", "1", "5"}, tavo::kExitPrinterError,
+                    tavo::kNoAnswerMessage, true},
+        FailureCase{"DriveThatCannotBeWritten", {"--drive-a", "NOT_A_DIRECTORY", "1", "1", "5"}, tavo::kExitDriveError,
+                    "Erro no acesso a unidade", true},
+        FailureCase{"RangeThatOverflowsTheCommandBuffer", {"1", "010101", std::string(600, '9')}, tavo::kExitUsage,
+                    tavo::kRangeTooLongMessage, false},
+        FailureCase{"PortThatIsNoNumber", {"x", "1", "5"}, tavo::kExitUsage, "the port must be a whole number (got 'x')",
+                    false},
+        FailureCase{"FourthArgument", {"1", "1", "5", "6"}, tavo::kExitUsage,
+                    "too many arguments: tavo takes PORT START END (got 4)", false},
+        FailureCase{"UnknownOption", {"--disk", "1", "1", "5"}, tavo::kExitUsage,
+                    "unknown option '--disk' (see tavo --help)", false}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+}  // namespace
