@@ -1,0 +1,25 @@
+// provex's command line: [--port N=DEVICE]... [--emulate] [--baud N] and
+// the other link options, --help and --version. The options only attach the
+// bench to a printer; they change nothing in its windows.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/link_setup/link_options.h"
+
+namespace bench {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  std::string error;  // for Error: what is wrong, naming the argument
+  ecf::link::LinkOptions options;
+};
+
+// Reads the arguments after the program's name (Qt's own already taken out).
+CommandLine ParseCommandLine(std::vector<std::string> args);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace bench

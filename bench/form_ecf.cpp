@@ -1,0 +1,462 @@
+#include "bench/form_ecf.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <set>
+
+#include "bench/form_ajuda.h"
+#include "bench/form_sobre.h"
+#include "bench/look.h"
+#include "bench/palette.h"
+#include "bench/parameter_panels.h"
+#include "bench/port_area.h"
+#include "bench/text_boundary.h"
+#include "commands/catalogue.h"
+#include "commands/clock.h"
+#include "commands/messages.h"
+#include "commands/selection.h"
+#include "platform/serkalvo/serkalvo_link.h"
+#include "platform/vcl/activation.h"
+#include "platform/vcl/bevel_panel.h"
+#include "platform/vcl/masked_edit.h"
+#include "platform/vcl/message_box.h"
+#include "platform/vcl/status_bar.h"
+
+namespace bench {
+namespace {
+
+// Heights of the regions, top to bottom; the parameter area takes the rest.
+constexpr int kPortaHeight = 34;
+constexpr int kPaletteHeight = 145;
+constexpr int kRespostaHeight = 82;
+constexpr int kBarraHeight = 23;
+constexpr int kParametrosHeight =
+    FormECF::kClientHeight - kPortaHeight - kPaletteHeight - kRespostaHeight - kBarraHeight;
+
+// Within the parameter area: the panels on the left, the two buttons on the right.
+const QRect kPanelRect(6, 17, 536, kParametrosHeight - 20);
+const QRect kBtEnviaRect(548, 22, 72, 25);
+const QRect kBtCancelaRect(548, 54, 72, 25);
+const QRect kMemoTavoRect(5, 15, 400, 119);
+
+const char kCaption[] = "Provex - Aplicativo de teste do ECF Kalvo";
+const char kVersionTag[] = "[VERSÃO 1.1]";
+constexpr int kCaptionBlanks = 36;
+
+// Palette buttons that keep their own cursor while the bench is busy.
+const std::set<std::string>& KeepOwnCursor() {
+  static const std::set<std::string> names = {"ESC06", "ESC48", "ESC49", "ESC51", "ESC52", "TAVO"};
+  return names;
+}
+
+// Commands whose reading "&Cancela" interrupts on the printer.
+bool IsInterruptible(const std::string& number) { return number == "51" || number == "15" || number == "16"; }
+
+int CommandNumber(const std::string& text) {
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return text.empty() ? -1 : n;
+}
+
+std::string TwoDigits(int number) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", number);
+  return buf;
+}
+
+// The time-out box as a whole number of seconds; false when it holds none.
+bool WholeSeconds(const QString& text, std::uint16_t& seconds) {
+  const QString digits = text.trimmed();
+  if (digits.isEmpty()) return false;
+  for (QChar c : digits)
+    if (!c.isDigit()) return false;
+  bool ok = false;
+  const uint value = digits.toUInt(&ok);
+  if (!ok || value > 0xFFFF) return false;
+  seconds = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+QPlainTextEdit* BlackMemo(QWidget* parent, const char* name, const QColor& text) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(name);
+  memo->setReadOnly(true);
+  memo->setFont(MemoFont());
+  QPalette pal = memo->palette();
+  pal.setColor(QPalette::Base, Qt::black);
+  pal.setColor(QPalette::Text, text);
+  pal.setColor(QPalette::Disabled, QPalette::Base, Qt::black);
+  pal.setColor(QPalette::Disabled, QPalette::Text, text.darker(150));
+  memo->setPalette(pal);
+  memo->setFrameShape(QFrame::StyledPanel);
+  return memo;
+}
+
+QLabel* MaroonLabel(QWidget* parent, const char* name, const char* text, const QRect& at) {
+  auto* label = new QLabel(Ui(text), parent);
+  label->setObjectName(name);
+  label->setFont(FormFontBold());
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, kMaroon);
+  label->setPalette(pal);
+  label->setGeometry(at);
+  return label;
+}
+
+}  // namespace
+
+FormECF::FormECF(ecf::SerialLinkBinding& link, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      link_(link),
+      record_(ecf::StartRecord()),
+      exchange_(link) {
+  setObjectName("FormECF");
+  setWindowTitle(Ui(kCaption) + QString(kCaptionBlanks, QLatin1Char(' ')) + Ui(kVersionTag));
+  setFixedSize(kClientWidth, kClientHeight);
+  setFont(FormFont());
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kButtonFace);
+  pal.setColor(QPalette::WindowText, Qt::black);
+  setPalette(pal);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+
+  BuildRegions();
+  BuildResponseArea();
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName("Timer1");
+  timer1_->setInterval(1000);
+  connect(timer1_, &QTimer::timeout, this, &FormECF::Timer1Timer);
+  timer1_->start();
+
+  // The other two windows, made after the main one, hidden until asked for.
+  formAjuda_ = new FormAjuda(this);
+  formSobre_ = new FormSobre(this);
+
+  vcl::SetMainForm(this, [this] { FormActivate(); });
+}
+
+FormECF::~FormECF() { vcl::ClearMainForm(this); }
+
+void FormECF::BuildRegions() {
+  portArea_ = new PortArea(this);
+  connect(portArea_, &PortArea::PortChecked, this, &FormECF::ComClick);
+  connect(portArea_, &PortArea::DsrDtsChecked, this, &FormECF::RadioButton2Click);
+  connect(portArea_, &PortArea::XonXoffChecked, this, &FormECF::RadioButton1Click);
+
+  ecf_ = new vcl::BevelPanel(this);
+  ecf_->setObjectName("ECF");
+  ecf_->setGeometry(0, kPortaHeight, kClientWidth, kPaletteHeight);
+  ecf_->SetBevels(vcl::Bevel::Lowered, vcl::Bevel::Lowered);
+  palette_ = new Palette(ecf_);
+  connect(palette_, &Palette::Clicked, this, &FormECF::PaletteClick);
+  // A release that selects nothing (a right click, a press released
+  // elsewhere) changes nothing; CurrentCommand follows the selection.
+  for (const auto& [number, button] : palette_->Buttons())
+    if (KeepOwnCursor().count(button->objectName().toStdString())) button->setCursor(Qt::ArrowCursor);
+  for (QToolButton* b : {palette_->BtAjuda(), palette_->BtKalvo(), palette_->BtSair()}) b->setCursor(Qt::ArrowCursor);
+  connect(palette_->BtKalvo(), &QToolButton::clicked, this, &FormECF::BtKalvoClick);
+  connect(palette_->BtSair(), &QToolButton::clicked, this, &FormECF::BtSairClick);
+
+  menuAjuda_ = new QMenu(this);
+  menuAjuda_->setObjectName("MenuAjuda");
+  QAction* ajuda = menuAjuda_->addAction(Ui("Ajuda"));
+  ajuda->setObjectName("AJUDA");
+  connect(ajuda, &QAction::triggered, this, &FormECF::AJUDAClick);
+  palette_->Button(53)->SetPopupMenu(menuAjuda_);
+
+  parametros_ = new vcl::BevelPanel(this);
+  parametros_->setObjectName("ECFParametros");
+  parametros_->setGeometry(0, kPortaHeight + kPaletteHeight, kClientWidth, kParametrosHeight);
+  parametros_->SetBevels(vcl::Bevel::Lowered, vcl::Bevel::Lowered);
+  parametros_->SetColor(Qt::white);
+  parametros_->SetCaptionColor(Qt::black);
+  lParametro_ = new QLabel(Ui("Parâmetros:"), parametros_);
+  lParametro_->setObjectName("LParametro");
+  lParametro_->setGeometry(8, 3, 120, 14);
+  btEnvia_ = new QPushButton(Ui("&Executa"), parametros_);
+  btEnvia_->setObjectName("BtEnvia");
+  btEnvia_->setGeometry(kBtEnviaRect);
+  btEnvia_->setEnabled(false);
+  connect(btEnvia_, &QPushButton::clicked, this, &FormECF::BtEnviaClick);
+  btCancela_ = new QPushButton(Ui("&Cancela"), parametros_);
+  btCancela_->setObjectName("BtCancela");
+  btCancela_->setGeometry(kBtCancelaRect);
+  btCancela_->setEnabled(false);
+  connect(btCancela_, &QPushButton::clicked, this, &FormECF::BtCancelaClick);
+
+  panels_ = new ParameterPanels(parametros_, kPanelRect, record_, this);
+
+  memoTavo_ = new QPlainTextEdit(parametros_);
+  memoTavo_->setObjectName("MemoTavo");
+  memoTavo_->setReadOnly(true);
+  memoTavo_->setGeometry(kMemoTavoRect);
+  QFont courier(QStringLiteral("Courier New"));
+  courier.setStyleHint(QFont::Monospace);
+  courier.setPixelSize(12);
+  memoTavo_->setFont(courier);
+  QPalette tavo = memoTavo_->palette();
+  tavo.setColor(QPalette::Base, Qt::black);
+  tavo.setColor(QPalette::Text, Qt::white);
+  memoTavo_->setPalette(tavo);
+  memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoTavo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoTavo_->hide();
+}
+
+void FormECF::BuildResponseArea() {
+  const int top = kPortaHeight + kPaletteHeight + kParametrosHeight;
+  resposta_ = new vcl::BevelPanel(this);
+  resposta_->setObjectName("ECFResposta");
+  resposta_->setGeometry(0, top, kClientWidth, kRespostaHeight);
+  resposta_->SetBevels(vcl::Bevel::Lowered, vcl::Bevel::Lowered);
+  resposta_->setCursor(Qt::ArrowCursor);
+  resposta_->setEnabled(false);
+  MaroonLabel(resposta_, "Label1", "Formato", QRect(8, 6, 60, 14));
+  MaroonLabel(resposta_, "Label2", "Enviado:", QRect(8, 20, 60, 14));
+  MaroonLabel(resposta_, "Label3", "Resposta:", QRect(8, 50, 62, 14));
+  memoComando_ = BlackMemo(resposta_, "MemoComando", kLime);
+  memoComando_->setGeometry(70, 4, kClientWidth - 76, 38);
+  memoResposta_ = BlackMemo(resposta_, "MemoResposta", kYellow);
+  memoResposta_->setGeometry(70, 44, kClientWidth - 76, 34);
+  memoResposta_->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+  barra_ = new vcl::StatusBar(this);
+  barra_->setObjectName("ECFBarra");
+  barra_->setGeometry(0, kClientHeight - kBarraHeight, kClientWidth, kBarraHeight);
+  barra_->SetPanelWidths({100, 100, 50});
+  barra_->SetPanelText(0, Ui("Data: "));
+  barra_->SetPanelText(1, Ui("Hora:"));
+}
+
+// ---- activation, clock, leaving ---------------------------------------------
+
+void FormECF::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  FormActivate();  // the window's first activation, at start
+}
+
+void FormECF::FormActivate() {
+  portArea_->Tempo()->SetText(QStringLiteral("05"));
+  // CurrentCommand stays: it names the command the window shows selected.
+  ShowStatusClock();
+  ecf::ApplyActivationPresets(record_, ecf::AppClock());
+  panels_->Refresh();
+  portArea_->Porta()->setFocus(Qt::OtherFocusReason);
+  exchange_.SetHandshake(portArea_->DsrDts()->isChecked() ? ecf::HandshakeMode::DsrDts : ecf::HandshakeMode::XonXoff);
+}
+
+void FormECF::ShowStatusClock() {
+  const ecf::DateTime now = ecf::AppClock().Now();
+  barra_->SetPanelText(0, Ui("Data: ") + QString::fromStdString(ecf::ShortDate(now)));
+  barra_->SetPanelText(1, Ui("Hora: ") + QString::fromStdString(ecf::TimeText(now)));
+}
+
+void FormECF::Timer1Timer() { ShowStatusClock(); }
+
+void FormECF::BtSairClick() { close(); }
+
+void FormECF::closeEvent(QCloseEvent* event) {
+  if (openedPort_) link_.ClosePort(openedPort_);
+  openedPort_ = 0;
+  event->accept();
+}
+
+void FormECF::BtKalvoClick() {
+  formSobre_->exec();
+  vcl::ReturnToMainForm();
+}
+
+void FormECF::AJUDAClick() {
+  formAjuda_->show();
+  formAjuda_->raise();
+  formAjuda_->activateWindow();
+}
+
+// ---- port area ----------------------------------------------------------------
+
+void FormECF::ComClick(int port) {
+  // The port opened before is closed first, so that no port stays open
+  // behind an unchecked radio; the chosen one is closed and opened anew.
+  if (openedPort_ && openedPort_ != port) link_.ClosePort(openedPort_);
+  link_.ClosePort(port);
+  openedPort_ = 0;
+
+  std::uint16_t seconds = 0;
+  if (!WholeSeconds(portArea_->Tempo()->Text(), seconds)) {
+    portArea_->UncheckPorts();
+    vcl::MessageRequest request;
+    request.text = Ui("Timeout inválido: digite um número inteiro de segundos (0 a 99).");
+    request.icon = vcl::MessageIcon::Warning;
+    vcl::ShowMessage(this, request);
+    return;
+  }
+  if (link_.OpenPort(port, seconds)) {
+    openedPort_ = port;
+    ecf_->setEnabled(true);
+    return;
+  }
+  vcl::MessageRequest request;
+  request.text = Ui("Erro na Abertura da Porta!");
+  request.detail = QString::fromStdString(link_.LastError());
+  portArea_->UncheckPorts();
+  vcl::ShowMessage(this, request);
+}
+
+void FormECF::RadioButton2Click() { exchange_.SetHandshake(ecf::HandshakeMode::DsrDts); }
+void FormECF::RadioButton1Click() { exchange_.SetHandshake(ecf::HandshakeMode::XonXoff); }
+
+// ---- palette and selection ----------------------------------------------------------
+
+void FormECF::ClearSelection() {
+  resposta_->setEnabled(false);
+  panels_->HideAll();
+  parametros_->SetCaption(QString());
+  memoTavo_->hide();
+  memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoTavo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoComando_->clear();
+  btEnvia_->setEnabled(false);
+  btCancela_->setEnabled(false);
+}
+
+void FormECF::RaisePaletteButtons() { palette_->RaisePaletteButtons(); }
+
+void FormECF::PressPaletteButton(int number) { palette_->PressPaletteButton(number); }
+
+void FormECF::PaletteClick(int number) {
+  const ecf::CatalogueEntry* entry = ecf::Lookup(number);
+  if (!entry || !entry->OnPalette()) return;
+  // The command's own preset (the clock of 35) comes before the shared steps.
+  const ecf::SelectionSetup setup = ecf::SelectCommand(number, record_, ecf::AppClock());
+  panels_->Refresh();
+
+  ClearSelection();
+  PressPaletteButton(number);
+  barra_->SetPanelText(2, FromCp1252(entry->hint));
+  barra_->repaint();
+  if (setup.panel.empty())
+    parametros_->SetCaption(FromCp1252(ecf::MsgSemParametros()));
+  else
+    panels_->Show(setup.panel);
+  if (number == 53) lParametro_->setText(Ui("Parâmetros:"));
+  btEnvia_->setEnabled(true);
+  btCancela_->setEnabled(true);
+  if (setup.focus == "BtEnvia")
+    btEnvia_->setFocus(Qt::OtherFocusReason);
+  else if (!setup.focus.empty())
+    panels_->Focus(setup.focus);
+  currentCommand_ = TwoDigits(number);
+}
+
+// ---- execution ------------------------------------------------------------------
+
+void FormECF::BtEnviaClick() {
+  // Leaving the box being edited runs its normaliser before the command is
+  // composed, also when "&Executa" came from its key; a date or time that
+  // failed its check keeps the command back until it is put right.
+  if (!btEnvia_->hasFocus()) btEnvia_->setFocus(Qt::OtherFocusReason);
+  if (panels_->CorrectionPending()) return;
+  resposta_->setEnabled(true);
+  memoResposta_->clear();
+  memoResposta_->repaint();
+  commandContinuation_.clear();
+  const int number = CommandNumber(currentCommand_);
+  if (number == 53) {
+    RunCaptureRule();
+    return;
+  }
+  if (ecf::HasComposition(number)) {
+    const ecf::Composition composed = ecf::Compose(number, record_);
+    commandText_ = composed.text;
+    commandContinuation_ = composed.continuation;
+  }
+  Send();
+}
+
+void FormECF::Send() {
+  btEnvia_->setEnabled(false);
+  repaint();
+  memoComando_->setPlainText(ShowCommand(commandText_));
+  SetBusyCursor(true);
+  if (!commandContinuation_.empty()) memoComando_->appendPlainText(ShowCommand(commandContinuation_));
+  const ecf::SendResult result = exchange_.Send(commandText_, commandContinuation_);
+  if (result.sent) {
+    lastReply_ = result.reply;
+    memoResposta_->setPlainText(FromCp1252(lastReply_));
+  }
+  SetBusyCursor(false);
+  btEnvia_->setEnabled(true);
+  if (!result.sent) {
+    vcl::ShowMessage(this, FromCp1252(result.refusal));
+  } else if (result.reply.empty()) {
+    ReportLinkTrouble();
+  }
+}
+
+void FormECF::ReportLinkTrouble() {
+  const std::string error = link_.LastError();
+  if (error.empty()) return;
+  // A printer that stays silent shows its empty reply and nothing more.
+  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link_))
+    if (serial->LastStatus() == ecf::serial::ReplyStatus::Silent) return;
+  vcl::MessageRequest request;
+  request.text = Ui("Erro no acesso a porta.");
+  request.detail = QString::fromStdString(error);
+  request.icon = vcl::MessageIcon::Warning;
+  vcl::ShowMessage(this, request);
+}
+
+bool FormECF::ExchangeCommand(const std::string& command, ecf::ParsedReply* parsed) {
+  const ecf::CommandExchange::Parsed result = exchange_.ExchangeParsed(command);
+  if (parsed) *parsed = result.reply;
+  if (!result.sent) return false;
+  if (result.reply.kind == ecf::ReplyClass::Error) {
+    memoResposta_->appendPlainText(FromCp1252(result.reply.text));
+    return false;
+  }
+  return true;
+}
+
+void FormECF::BtCancelaClick() {
+  ClearSelection();
+  RaisePaletteButtons();
+  barra_->SetPanelText(2, QString());
+  if (IsInterruptible(currentCommand_)) {
+    exchange_.Interrupt();
+    SetBusyCursor(false);
+    vcl::ShowMessage(this, Ui("Operação Cancelada"));
+  }
+  stopRequested_ = true;
+}
+
+void FormECF::SetBusyCursor(bool on) {
+  std::vector<QWidget*> busy = {this, ecf_, barra_, parametros_};
+  for (const auto& [number, button] : palette_->Buttons())
+    if (!KeepOwnCursor().count(button->objectName().toStdString())) busy.push_back(button);
+  for (QWidget* w : busy) {
+    if (on)
+      w->setCursor(Qt::WaitCursor);
+    else
+      w->unsetCursor();
+  }
+  repaint();
+}
+
+}  // namespace bench

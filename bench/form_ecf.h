@@ -1,0 +1,129 @@
+// The bench's main window FormECF: the port area, the command palette, the
+// parameter area with "&Executa" and "&Cancela", the command as sent and the
+// reply, and the status bar with date, time and the chosen command's hint.
+// Handlers carry the names the users' manuals and the help pages use.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "commands/panel_record.h"
+#include "protocol/exchange.h"
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace vcl {
+class BevelPanel;
+class StatusBar;
+}  // namespace vcl
+
+namespace bench {
+
+class FormAjuda;
+class FormSobre;
+class Palette;
+class ParameterPanels;
+class PortArea;
+
+class FormECF : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 627;
+  static constexpr int kClientHeight = 425;
+
+  explicit FormECF(ecf::SerialLinkBinding& link, QWidget* parent = nullptr);
+  ~FormECF() override;
+
+  // Shared state of the bench.
+  const std::string& CurrentCommand() const { return currentCommand_; }
+  const std::string& CommandText() const { return commandText_; }
+  const std::string& CommandContinuation() const { return commandContinuation_; }
+  const std::string& LastReply() const { return lastReply_; }
+  ecf::HandshakeMode Handshake() const { return exchange_.Handshake(); }
+  bool StopRequested() const { return stopRequested_; }
+  ecf::PanelRecord& Record() { return record_; }
+  // The port opened last and still open, 0 for none.
+  int OpenedPort() const { return openedPort_; }
+
+  Palette& CommandPalette() { return *palette_; }
+  ParameterPanels& Panels() { return *panels_; }
+  FormSobre* Sobre() const { return formSobre_; }
+  FormAjuda* Ajuda() const { return formAjuda_; }
+
+  // Palette routines.
+  void ClearSelection();
+  void RaisePaletteButtons();
+  void PressPaletteButton(int number);
+
+  // The hourglass on the bench's busy controls, or the default cursor.
+  void SetBusyCursor(bool on);
+
+  // The parsed exchange of a capture: sends `command`, adds an error reply's
+  // text to MemoResposta; true unless the reply is an error (or the command
+  // could not go out).
+  bool ExchangeCommand(const std::string& command, ecf::ParsedReply* parsed = nullptr);
+
+ public slots:
+  void FormActivate();
+  void Timer1Timer();
+  void BtSairClick();
+  void BtEnviaClick();
+  void BtCancelaClick();
+  void BtKalvoClick();
+  void AJUDAClick();
+  void ComClick(int port);  // Com1Click to Com5Click
+  void RadioButton2Click();
+  void RadioButton1Click();
+  // The click handler of a palette button (EscNNClick, TAVOClick): selects
+  // its command, which becomes CurrentCommand.
+  void PaletteClick(int number);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;  // FormClose
+  void showEvent(QShowEvent* event) override;    // the activation at start
+
+ private:
+  void BuildRegions();
+  void BuildResponseArea();
+  void Send();             // the second half of "&Executa"
+  void RunCaptureRule();   // rule 53 of "&Executa": the reading capture
+  void ShowStatusClock();
+  void ReportLinkTrouble();  // an exchange that brought nothing back and failed
+
+  ecf::SerialLinkBinding& link_;
+  bool shownOnce_ = false;
+
+  ecf::PanelRecord record_;
+  ecf::CommandExchange exchange_;
+  std::string currentCommand_ = "00";
+  std::string commandText_;
+  std::string commandContinuation_;
+  std::string lastReply_;
+  bool stopRequested_ = false;
+  int openedPort_ = 0;
+
+  PortArea* portArea_ = nullptr;
+  vcl::BevelPanel* ecf_ = nullptr;
+  Palette* palette_ = nullptr;
+  vcl::BevelPanel* parametros_ = nullptr;
+  QLabel* lParametro_ = nullptr;
+  QPushButton* btEnvia_ = nullptr;
+  QPushButton* btCancela_ = nullptr;
+  ParameterPanels* panels_ = nullptr;
+  QPlainTextEdit* memoTavo_ = nullptr;
+  vcl::BevelPanel* resposta_ = nullptr;
+  QPlainTextEdit* memoComando_ = nullptr;
+  QPlainTextEdit* memoResposta_ = nullptr;
+  vcl::StatusBar* barra_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QMenu* menuAjuda_ = nullptr;
+  FormAjuda* formAjuda_ = nullptr;  // children of the main window, living as long
+  FormSobre* formSobre_ = nullptr;
+};
+
+}  // namespace bench

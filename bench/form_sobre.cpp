@@ -1,0 +1,59 @@
+#include "bench/form_sobre.h"
+
+#include <QLabel>
+
+#include "bench/artwork.h"
+#include "bench/look.h"
+#include "bench/text_boundary.h"
+
+namespace bench {
+namespace {
+
+QLabel* Title(QWidget* parent, const char* name, const QColor& color, const QPoint& at) {
+  auto* label = new QLabel(QStringLiteral("Provex"), parent);
+  label->setObjectName(name);
+  QFont arial(QStringLiteral("Arial"));
+  arial.setPixelSize(43);
+  arial.setBold(true);
+  arial.setItalic(true);
+  label->setFont(arial);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, color);
+  label->setPalette(pal);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+FormSobre::FormSobre(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName("FormSobre");
+  setWindowTitle(Ui("Sobre"));
+  setFixedSize(332, 165);
+  setModal(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* image = new QLabel(this);
+  image->setObjectName("Image1");
+  image->setGeometry(8, 16, 105, 113);
+  image->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // from its top-left corner, cut to the control
+  image->setPixmap(AboutPicture());
+
+  // The black title shows 4 pixels left of and 3 below the blue one on top.
+  Title(this, "Label1", Qt::black, QPoint(120, 16));
+  Title(this, "Label5", kBlue, QPoint(124, 13))->raise();
+
+  auto* version = new QLabel(Ui("Aplicativo para testes do ECF  Versão 1.1"), this);
+  version->setObjectName("Label2");
+  version->setFont(FormFont());
+  version->move(122, 67);
+  version->adjustSize();
+}
+
+}  // namespace bench

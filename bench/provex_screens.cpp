@@ -1,0 +1,62 @@
+// provex_screens: the bench's main window in a chosen state, for looking at
+// panels and taking screenshots. The emulated printer answers in-process
+// behind Com1. Steps run left to right, as a user would act:
+//   NN          select command NN on the palette (53 is TAVO)
+//   NAME=VALUE  type VALUE into the box NAME (1/0 checks or clears a radio or check box)
+//   @NAME       leave the box NAME (its normaliser runs)
+//   +NAME       press the list-builder button NAME
+//   --send      press "&Executa"
+//   --grab FILE save the window as a picture and end (works offscreen)
+#include <QApplication>
+#include <QStyleFactory>
+#include <cstdio>
+
+#include "bench/form_ecf.h"
+#include "bench/parameter_panels.h"
+#include "commands/exits.h"
+#include "emulator/fronts.h"
+#include "protocol/text_cp1252.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Talonex"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  ecf::emu::EmulatedPrinter printer;
+  ecf::emu::InProcessSerialLink link(printer);
+  bench::FormECF form(link);
+  form.show();
+  form.ComClick(1);
+
+  const QStringList args = QCoreApplication::arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const std::string step = args[i].toStdString();
+    ecf::PanelRecord& record = form.Record();
+    if (step == "--send") {
+      form.BtEnviaClick();
+    } else if (step == "--grab" && i + 1 < args.size()) {
+      QCoreApplication::processEvents();
+      return form.grab().save(args[++i]) ? 0 : 1;
+    } else if (step.size() == 2 && std::isdigit(static_cast<unsigned char>(step[0]))) {
+      form.PaletteClick(std::stoi(step));
+    } else if (step[0] == '@') {
+      ecf::LeaveControl(step.substr(1), record);
+    } else if (step[0] == '+') {
+      ecf::PressButton(step.substr(1), record);
+    } else if (const auto eq = step.find('='); eq != std::string::npos) {
+      const std::string name = step.substr(0, eq), value = step.substr(eq + 1);
+      if (record.HasToggle(name)) {
+        if (value == "1")
+          ecf::CheckRadio(record, name);
+        else
+          record.SetChecked(name, false);
+      } else {
+        record.SetText(name, ecf::Cp1252FromUtf8(value));
+      }
+    } else {
+      std::fprintf(stderr, "provex_screens: what is '%s'?\n", step.c_str());
+      return 2;
+    }
+    form.Panels().Refresh();
+  }
+  return app.exec();
+}

@@ -1,0 +1,28 @@
+// The one place where the bench's cp1252 texts meet Qt's strings: labels,
+// captions and box texts cross here, and nowhere else.
+#pragma once
+#include <QString>
+#include <string>
+
+#include "protocol/text_cp1252.h"
+
+namespace bench {
+
+inline QString FromCp1252(const std::string& text) {
+  return QString::fromStdString(ecf::Utf8FromCp1252(text));
+}
+
+inline std::string ToCp1252(const QString& text) { return ecf::Cp1252FromUtf8(text.toStdString()); }
+
+// A UTF-8 source literal as a Qt string.
+inline QString Ui(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The command as the memo shows it: every ESC drawn as a visible mark, so
+// the technician sees the whole frame.
+inline QString ShowCommand(const std::string& cp1252) {
+  QString shown = FromCp1252(cp1252);
+  shown.replace(QChar(0x1B), QChar(0x241B));  // "␛"
+  return shown;
+}
+
+}  // namespace bench
