@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
 
 #include "platform/vcl/bevel_panel.h"
 #include "platform/vcl/masked_edit.h"
@@ -294,7 +296,14 @@ void TFormTavo::BtCancelaClick() {
 }
 
 void TFormTavo::AddLogLine(const std::string& cp1252) {
-  memoTavo_->appendPlainText(FromCp1252(cp1252));
+  // A new line after the last, also after the empty line the log starts
+  // with (appending to an empty memo would fill that line instead).
+  QTextCursor cursor(memoTavo_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertBlock();
+  cursor.insertText(FromCp1252(cp1252));
+  QScrollBar* bar = memoTavo_->verticalScrollBar();
+  bar->setValue(bar->maximum());
   memoTavo_->repaint();
 }
 
