@@ -187,7 +187,13 @@ void TFormTavo::BuildControls() {
   memoTavo_->setObjectName(QStringLiteral("MemoTavo"));
   memoTavo_->setReadOnly(true);
   memoTavo_->setFrameShape(QFrame::NoFrame);
+  // No scroll bars and no wrapping: a reading line of 47 characters of
+  // Courier New fits the window's width as it is; the log follows its last
+  // line, and the wheel and the keys still scroll it.
   memoTavo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoTavo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoTavo_->document()->setDocumentMargin(2);
   QPalette pal = memoTavo_->palette();
   pal.setColor(QPalette::Base, Qt::black);
   pal.setColor(QPalette::Text, Qt::white);
