@@ -156,6 +156,8 @@ struct RangeCase {
   const char* file;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
 class TavoRange : public testing::TestWithParam<RangeCase> {};
 
 // The reading type follows the length of START; reductions are padded to
@@ -249,6 +251,8 @@ struct FailureCase {
   std::string message;  // expected on standard error
   bool printerReached;  // whether any command got to the printer
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class TavoFailure : public testing::TestWithParam<FailureCase> {};
 
