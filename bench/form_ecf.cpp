@@ -146,6 +146,8 @@ FormECF::FormECF(ecf::SerialLinkBinding& link, QWidget* parent)
   // The other two windows, made after the main one, hidden until asked for.
   formAjuda_ = new FormAjuda(this);
   formSobre_ = new FormSobre(this);
+  InstallCaptureHooks();
+  InstallHelp();
 
   vcl::SetMainForm(this, [this] { FormActivate(); });
 }
@@ -273,6 +275,10 @@ void FormECF::Timer1Timer() { ShowStatusClock(); }
 void FormECF::BtSairClick() { close(); }
 
 void FormECF::closeEvent(QCloseEvent* event) {
+  if (DeferCloseToCapture()) {
+    event->ignore();
+    return;
+  }
   if (openedPort_) link_.ClosePort(openedPort_);
   openedPort_ = 0;
   event->accept();
@@ -284,14 +290,14 @@ void FormECF::BtKalvoClick() {
 }
 
 void FormECF::AJUDAClick() {
-  formAjuda_->show();
-  formAjuda_->raise();
-  formAjuda_->activateWindow();
+  // The capture button's own page, whatever command is selected.
+  formAjuda_->ShowPage("53");
 }
 
 // ---- port area ----------------------------------------------------------------
 
 void FormECF::ComClick(int port) {
+  if (capturing_) return;  // the capture's loop owns the link
   // The port opened before is closed first, so that no port stays open
   // behind an unchecked radio; the chosen one is closed and opened anew.
   if (openedPort_ && openedPort_ != port) link_.ClosePort(openedPort_);
@@ -368,6 +374,7 @@ void FormECF::PaletteClick(int number) {
 // ---- execution ------------------------------------------------------------------
 
 void FormECF::BtEnviaClick() {
+  if (capturing_) return;  // it would run a second capture inside the first
   // Leaving the box being edited runs its normaliser before the command is
   // composed, also when "&Executa" came from its key; a date or time that
   // failed its check keeps the command back until it is put right.
@@ -426,7 +433,7 @@ void FormECF::ReportLinkTrouble() {
 bool FormECF::ExchangeCommand(const std::string& command, ecf::ParsedReply* parsed) {
   const ecf::CommandExchange::Parsed result = exchange_.ExchangeParsed(command);
   if (parsed) *parsed = result.reply;
-  if (!result.sent) return false;
+  if (!result.sent || result.raw.empty()) return false;  // refused, or no answer
   if (result.reply.kind == ecf::ReplyClass::Error) {
     memoResposta_->appendPlainText(FromCp1252(result.reply.text));
     return false;

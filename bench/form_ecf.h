@@ -25,6 +25,7 @@ class StatusBar;
 namespace bench {
 
 class FormAjuda;
+class HelpIndexMenu;
 class FormSobre;
 class Palette;
 class ParameterPanels;
@@ -54,6 +55,9 @@ class FormECF : public QWidget {
   ParameterPanels& Panels() { return *panels_; }
   FormSobre* Sobre() const { return formSobre_; }
   FormAjuda* Ajuda() const { return formAjuda_; }
+  HelpIndexMenu* HelpIndex() const { return ajudaTotal_; }  // AjudaTotal
+  // A reading capture is running (form_ecf_capture.cpp).
+  bool CaptureRunning() const { return capturing_; }
 
   // Palette routines.
   void ClearSelection();
@@ -65,7 +69,7 @@ class FormECF : public QWidget {
 
   // The parsed exchange of a capture: sends `command`, adds an error reply's
   // text to MemoResposta; true unless the reply is an error (or the command
-  // could not go out).
+  // could not go out, or nothing came back).
   bool ExchangeCommand(const std::string& command, ecf::ParsedReply* parsed = nullptr);
 
  public slots:
@@ -82,6 +86,12 @@ class FormECF : public QWidget {
   // The click handler of a palette button (EscNNClick, TAVOClick): selects
   // its command, which becomes CurrentCommand.
   void PaletteClick(int number);
+  // Capture panel and help (form_ecf_capture.cpp, help_main_window.cpp).
+  void EdTavoIniEnter();
+  void EdTavoFimEnter();
+  void BtAjudaClick();
+  void HelpOfSelection();   // F1
+  void HelpIndexAtMouse();  // Shift+F1
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
@@ -92,6 +102,12 @@ class FormECF : public QWidget {
   void BuildResponseArea();
   void Send();             // the second half of "&Executa"
   void RunCaptureRule();   // rule 53 of "&Executa": the reading capture
+  void InstallCaptureHooks();
+  void InstallHelp();
+  // Closing during a capture stops it; the window closes when it has ended.
+  bool DeferCloseToCapture();
+  friend class CaptureSession;
+  friend class CaptureGuard;
   void ShowStatusClock();
   void ReportLinkTrouble();  // an exchange that brought nothing back and failed
 
@@ -105,6 +121,8 @@ class FormECF : public QWidget {
   std::string commandContinuation_;
   std::string lastReply_;
   bool stopRequested_ = false;
+  bool capturing_ = false;
+  bool closeAfterCapture_ = false;
   int openedPort_ = 0;
 
   PortArea* portArea_ = nullptr;
@@ -122,6 +140,7 @@ class FormECF : public QWidget {
   vcl::StatusBar* barra_ = nullptr;
   QTimer* timer1_ = nullptr;
   QMenu* menuAjuda_ = nullptr;
+  HelpIndexMenu* ajudaTotal_ = nullptr;
   FormAjuda* formAjuda_ = nullptr;  // children of the main window, living as long
   FormSobre* formSobre_ = nullptr;
 };
