@@ -60,7 +60,7 @@ int RunEmulate(std::vector<std::string> args) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
       hasValue = true;
-    } else if (i + 1 < args.size()) {
+    } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
       value = args[i + 1];
       hasValue = true;
     }
@@ -88,7 +88,10 @@ int RunEmulate(std::vector<std::string> args) {
     }
   }
 
-  // Blocked before the front's thread starts, so that only sigwait sees them.
+  // Blocked before the front's thread starts, so that only sigwait sees
+  // them; a shell's background job may have been started with them ignored.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
