@@ -1,6 +1,8 @@
 // tavo: the window, or with "tavo PORT START END" one reading from the
 // command line that runs to its end with no one at the keyboard.
 #include <QApplication>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,12 @@
 #include "protocol/text_cp1252.h"
 
 namespace {
+
+// Ctrl-C (or a polite kill) in mid-reading stops it as Esc in the log does,
+// so that the lines that came are saved and the printer is interrupted.
+volatile std::sig_atomic_t stopSignalled = 0;
+extern "C" void OnStopSignal(int) { stopSignalled = 1; }
+constexpr int kSignalPollMs = 100;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "tavo: %s\n", text.c_str()); }
 
@@ -83,6 +91,13 @@ int main(int argc, char** argv) {
     return form.ExitCode();
   }
 
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  QTimer signalPoll;  // fires while the reading lets events through
+  QObject::connect(&signalPoll, &QTimer::timeout, &form, [&form] {
+    if (stopSignalled) form.MemoTavoKeyPress(27);
+  });
+  signalPoll.start(kSignalPollMs);
   QCoreApplication::processEvents();  // the window is up before the reading starts
   form.RunCommandLine(commandLine.port, commandLine.startText, commandLine.endText);
   const tavo::CaptureResult& result = form.LastResult();

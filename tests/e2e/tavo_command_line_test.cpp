@@ -7,8 +7,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -242,6 +244,42 @@ TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCame
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "<ESC>.41N}");
   EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+}
+
+// Ctrl-C or a kill in mid-reading: the interrupt goes out and the lines
+// that came are saved, as with Esc in the log.
+TEST(TavoCommandLine, TerminationSignalInMidReadingStopsTheReadingAndSavesWhatCame) {
+  EmulatorOnPty printer({}, 1200);  // a slow line, so that the reading is still running
+  ASSERT_TRUE(printer.started);
+  QTemporaryDir drive;
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(env);
+  QStringList args;
+  for (const auto& a : Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "100"}))
+    args << QString::fromStdString(a);
+  process.start(QStringLiteral(TAVO_PATH), args);
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printer.Log().size() >= 3; }, kBoundMs));  // two lines asked for
+
+  process.terminate();
+
+  ASSERT_TRUE(process.waitForFinished(kBoundMs));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), tavo::kExitWritten) << process.readAllStandardError().toStdString();
+  const std::vector<std::string> log = printer.Log();
+  const auto requests = std::count(log.begin(), log.end(), "<ESC>.++}");
+  const auto interrupts = std::count(log.begin(), log.end(), "<ESC>.41N}");
+  EXPECT_GE(interrupts, 1);
+  EXPECT_LE(interrupts, tavo::kMaxInterrupts);
+  EXPECT_EQ(log.back(), "<ESC>.41N}");
+  const std::string start = ecf::CaptureByReductions("0001", "0100");
+  std::string expected = "\r\n" + ecf::test::Joined(ecf::test::ReferenceLines(*printer.startState, start),
+                                                     static_cast<std::size_t>(1 + requests));
+  for (long i = 0; i < interrupts; ++i) expected += "   \r\n";
+  EXPECT_EQ(ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString()), expected);
+  EXPECT_LT(requests, 100);  // it did stop early
 }
 
 struct FailureCase {
