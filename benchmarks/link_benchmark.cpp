@@ -1,0 +1,189 @@
+// Link benchmark: how much our serial code costs over the bare device, both
+// against the same emulated printer on a pseudo-terminal.
+//
+// 1. Round trip: one command and its reply, through the bench's link library
+//    and the command exchange, against a minimal read/write loop on the same
+//    device written here. The two run in alternating blocks so that drift of
+//    the machine hits both alike. Target: ours at most 1.10 times the raw loop.
+// 2. Capture: `ecfctl capture` of a reading of 1,000 lines from the emulated
+//    printer pacing its replies at 9600 baud, against the time the bytes of
+//    every command and reply need on the wire (10 bits a byte). Target: at
+//    most 1.05 times.
+//
+// Prints the figures; not a test, and never run by ctest.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "emulator/fronts.h"
+#include "platform/serkalvo/serkalvo_link.h"
+#include "protocol/exchange.h"
+#include "protocol/formatters.h"
+#include "protocol/frames.h"
+
+namespace {
+
+using namespace ecf;
+
+constexpr int kBlocks = 10;
+constexpr int kRoundTripsPerBlock = 500;
+constexpr int kWarmUp = 200;
+constexpr int kCaptureBaud = 9600;
+constexpr int kCaptureLines = 1000;
+
+// The minimal loop: write the command, read until "}".
+class RawLoop {
+ public:
+  explicit RawLoop(const std::string& device) {
+    fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
+    if (fd_ < 0) return;
+    termios tio{};
+    tcgetattr(fd_, &tio);
+    cfmakeraw(&tio);
+    cfsetspeed(&tio, B9600);
+    tcsetattr(fd_, TCSANOW, &tio);
+  }
+  ~RawLoop() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Ok() const { return fd_ >= 0; }
+
+  bool RoundTrip(const std::string& command) {
+    if (write(fd_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) return false;
+    char buffer[256];
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) return false;
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      if (std::memchr(buffer, '}', static_cast<std::size_t>(n))) return true;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+double OursBlock(const std::string& device, const std::string& command, int count) {
+  serial::PortMap ports;
+  ports.Map(1, device);
+  serkalvo::SerkalvoLink link(ports);
+  if (!link.OpenPort(1, 5)) {
+    std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link.LastError().c_str());
+    return -1;
+  }
+  CommandExchange exchange(link);
+  for (int i = 0; i < kWarmUp; ++i) exchange.Send(command);
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < count; ++i)
+    if (exchange.Send(command).reply.empty()) return -1;
+  return static_cast<double>(clock.nsecsElapsed());
+}
+
+double RawBlock(const std::string& device, const std::string& command, int count) {
+  RawLoop raw(device);
+  if (!raw.Ok()) return -1;
+  for (int i = 0; i < kWarmUp; ++i) raw.RoundTrip(command);
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < count; ++i)
+    if (!raw.RoundTrip(command)) return -1;
+  return static_cast<double>(clock.nsecsElapsed());
+}
+
+int RoundTrip() {
+  emu::PtyFront front;
+  if (!front.Start({})) {
+    std::fprintf(stderr, "the emulated printer did not start: %s\n", front.Error().c_str());
+    return 1;
+  }
+  // A reading line request outside a reading: a short error reply every time.
+  const std::string command = NextLineCommand();
+  double ours = 0, raw = 0;
+  for (int block = 0; block < kBlocks; ++block) {
+    const double o = OursBlock(front.DevicePath(), command, kRoundTripsPerBlock);
+    const double r = RawBlock(front.DevicePath(), command, kRoundTripsPerBlock);
+    if (o < 0 || r < 0) {
+      std::fprintf(stderr, "a round trip failed\n");
+      return 1;
+    }
+    ours += o;
+    raw += r;
+  }
+  const double n = static_cast<double>(kBlocks) * kRoundTripsPerBlock;
+  std::printf("round trip   ours %.1f us, raw loop %.1f us, over %d round trips each\n", ours / n / 1000,
+              raw / n / 1000, static_cast<int>(n));
+  std::printf("round trip   ratio ours/raw = %.3f (target at most 1.10)\n", ours / raw);
+  return 0;
+}
+
+int Capture(const char* ecfctl) {
+  // A fiscal-memory reading of R reductions of one line each has R + 3 lines.
+  emu::PtyOptions options;
+  options.baud = kCaptureBaud;
+  options.printer.reductions = kCaptureLines - 3;
+  options.printer.linesPerRecord = 1;
+  emu::PtyFront front;
+  if (!front.Start(options)) {
+    std::fprintf(stderr, "the emulated printer did not start: %s\n", front.Error().c_str());
+    return 1;
+  }
+  const std::string last = PreencheZeros(std::to_string(kCaptureLines - 3), 4);
+  const std::string start = CaptureByReductions("0001", last);
+
+  // The bytes on the wire, worked out on a copy of the printer.
+  emu::EmulatedPrinter copy(front.Printer());
+  long long bytes = 0;
+  int lines = 0;
+  for (std::string command = start;; command = NextLineCommand()) {
+    const std::string reply = copy.Handle(command).value_or("");
+    bytes += static_cast<long long>(command.size() + reply.size());
+    if (reply.size() > 1 && reply[1] == ']') break;
+    if (ParseReply(reply).kind != ReplyClass::Success || lines > kCaptureLines) {
+      std::fprintf(stderr, "the emulated printer did not give the reading: %s\n", reply.c_str());
+      return 1;
+    }
+    ++lines;
+  }
+  const double wireSeconds = static_cast<double>(bytes) * 10 / kCaptureBaud;
+
+  QTemporaryDir dir;
+  const QString out = dir.filePath("reading.txt");
+  QProcess process;
+  QElapsedTimer clock;
+  clock.start();
+  process.start(QString::fromLocal8Bit(ecfctl),
+                {"capture", "--port", QString::fromStdString(front.DevicePath()), "--out", out,
+                 "15", "0001", QString::fromStdString(last)});
+  if (!process.waitForFinished(10 * 60 * 1000) || process.exitCode() != 0) {
+    std::fprintf(stderr, "the capture failed: %s\n", process.readAllStandardError().constData());
+    return 1;
+  }
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  std::printf("capture      %d lines, %lld bytes on the wire at %d baud: wire %.2f s, ecfctl capture %.2f s\n",
+              lines, bytes, kCaptureBaud, wireSeconds, seconds);
+  std::printf("capture      ratio ecfctl/wire = %.3f (target at most 1.05)\n", seconds / wireSeconds);
+  return 0;
+}
+
+}  // namespace
+
+// link_benchmark [round-trip | capture] [PATH-OF-ECFCTL]: both by default.
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::string which = argc > 1 ? argv[1] : "";
+  const char* ecfctl = argc > 2 ? argv[2] : ECFCTL_PATH;
+  int failed = 0;
+  if (which.empty() || which == "round-trip") failed |= RoundTrip();
+  std::fflush(stdout);
+  if (which.empty() || which == "capture") failed |= Capture(ecfctl);
+  return failed;
+}
