@@ -16,7 +16,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -32,8 +35,8 @@ namespace {
 
 using namespace ecf;
 
-constexpr int kBlocks = 10;
-constexpr int kRoundTripsPerBlock = 500;
+constexpr int kBlocks = 20;
+constexpr int kRoundTripsPerBlock = 250;
 constexpr int kWarmUp = 200;
 constexpr int kCaptureBaud = 9600;
 constexpr int kCaptureLines = 1000;
@@ -71,32 +74,45 @@ class RawLoop {
   int fd_ = -1;
 };
 
-double OursBlock(const std::string& device, const std::string& command, int count) {
+// Each round trip is timed on its own: the machine may be busy with other
+// work, and the medians shrug off the round trips it delayed.
+using Samples = std::vector<double>;
+
+double Median(Samples samples) {
+  std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
+  return samples[samples.size() / 2];
+}
+
+bool OursBlock(const std::string& device, const std::string& command, int count, Samples& samples) {
   serial::PortMap ports;
   ports.Map(1, device);
   serkalvo::SerkalvoLink link(ports);
   if (!link.OpenPort(1, 5)) {
     std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link.LastError().c_str());
-    return -1;
+    return false;
   }
   CommandExchange exchange(link);
   for (int i = 0; i < kWarmUp; ++i) exchange.Send(command);
   QElapsedTimer clock;
-  clock.start();
-  for (int i = 0; i < count; ++i)
-    if (exchange.Send(command).reply.empty()) return -1;
-  return static_cast<double>(clock.nsecsElapsed());
+  for (int i = 0; i < count; ++i) {
+    clock.start();
+    if (exchange.Send(command).reply.empty()) return false;
+    samples.push_back(static_cast<double>(clock.nsecsElapsed()));
+  }
+  return true;
 }
 
-double RawBlock(const std::string& device, const std::string& command, int count) {
+bool RawBlock(const std::string& device, const std::string& command, int count, Samples& samples) {
   RawLoop raw(device);
-  if (!raw.Ok()) return -1;
+  if (!raw.Ok()) return false;
   for (int i = 0; i < kWarmUp; ++i) raw.RoundTrip(command);
   QElapsedTimer clock;
-  clock.start();
-  for (int i = 0; i < count; ++i)
-    if (!raw.RoundTrip(command)) return -1;
-  return static_cast<double>(clock.nsecsElapsed());
+  for (int i = 0; i < count; ++i) {
+    clock.start();
+    if (!raw.RoundTrip(command)) return false;
+    samples.push_back(static_cast<double>(clock.nsecsElapsed()));
+  }
+  return true;
 }
 
 int RoundTrip() {
@@ -107,21 +123,23 @@ int RoundTrip() {
   }
   // A reading line request outside a reading: a short error reply every time.
   const std::string command = NextLineCommand();
-  double ours = 0, raw = 0;
+  Samples ours, raw;
   for (int block = 0; block < kBlocks; ++block) {
-    const double o = OursBlock(front.DevicePath(), command, kRoundTripsPerBlock);
-    const double r = RawBlock(front.DevicePath(), command, kRoundTripsPerBlock);
-    if (o < 0 || r < 0) {
+    if (!OursBlock(front.DevicePath(), command, kRoundTripsPerBlock, ours) ||
+        !RawBlock(front.DevicePath(), command, kRoundTripsPerBlock, raw)) {
       std::fprintf(stderr, "a round trip failed\n");
       return 1;
     }
-    ours += o;
-    raw += r;
   }
-  const double n = static_cast<double>(kBlocks) * kRoundTripsPerBlock;
-  std::printf("round trip   ours %.1f us, raw loop %.1f us, over %d round trips each\n", ours / n / 1000,
-              raw / n / 1000, static_cast<int>(n));
-  std::printf("round trip   ratio ours/raw = %.3f (target at most 1.10)\n", ours / raw);
+  double oursTotal = 0, rawTotal = 0;
+  for (double t : ours) oursTotal += t;
+  for (double t : raw) rawTotal += t;
+  const double n = static_cast<double>(ours.size());
+  std::printf("round trip   median ours %.1f us, raw loop %.1f us (means %.1f and %.1f), %d round trips each\n",
+              Median(ours) / 1000, Median(raw) / 1000, oursTotal / n / 1000, rawTotal / n / 1000,
+              static_cast<int>(n));
+  std::printf("round trip   ratio ours/raw = %.3f on the medians, %.3f on the means (target at most 1.10)\n",
+              Median(ours) / Median(raw), oursTotal / rawTotal);
   return 0;
 }
 

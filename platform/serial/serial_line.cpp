@@ -138,6 +138,9 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
     port_->clearError();
     return false;
   }
+  // Straight to the device when it takes the bytes at once (the usual case);
+  // a wait only for what it could not take.
+  port_->flush();
   const QDeadlineTimer deadline(timeoutMs_);
   while (port_->bytesToWrite() > 0) {
     if (port_->waitForBytesWritten(Remaining(deadline))) continue;
