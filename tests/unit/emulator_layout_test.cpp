@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "commands/catalogue.h"
 #include "commands/exits.h"
 #include "commands/panel_def.h"
 #include "emulator/printer.h"
@@ -62,6 +63,15 @@ TEST(EmulatedLayout, RefusesMalformedCommands) {
   for (const LayoutCase& c : cases) {
     EmulatedPrinter printer;
     EXPECT_EQ(Code(printer.Handle(c.command)), c.code) << c.name;
+  }
+}
+
+TEST(EmulatedLayout, KnowsEveryCommandOfThePalette) {
+  for (const CatalogueEntry* entry : PaletteEntries()) {
+    if (entry->number > 52) continue;  // 53 is the bench's capture, never sent as such
+    const std::string number = (entry->number < 10 ? "0" : "") + std::to_string(entry->number);
+    EmulatedPrinter printer;
+    EXPECT_NE(Code(printer.Handle(Cmd(number, "?"))), "0001") << number;
   }
 }
 
