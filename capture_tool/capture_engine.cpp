@@ -143,8 +143,8 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
 
 void CaptureEngine::SaveAndClose(const CaptureRequest& request) {
   result_.filePath = CaptureFilePath(request.driveDir, request.type);
-  const std::vector<std::string> lines = result_.log;  // the file gets the log as it stands now
-  const std::string failure = WriteCaptureFile(result_.filePath, lines);
+  // The file gets the log as it stands now, before the closing lines.
+  const std::string failure = WriteCaptureFile(result_.filePath, result_.log);
   result_.fileWritten = failure.empty();
   if (!result_.fileWritten) Message(kDriveErrorMessage, failure);
   AddLine("");

@@ -310,7 +310,7 @@ void TFormTavo::AddLogLine(const std::string& cp1252) {
   cursor.insertText(FromCp1252(cp1252));
   QScrollBar* bar = memoTavo_->verticalScrollBar();
   bar->setValue(bar->maximum());
-  memoTavo_->repaint();
+  // Painted when the capture next lets events through, once per line.
 }
 
 void TFormTavo::changeEvent(QEvent* event) {
