@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -353,6 +354,7 @@ void FormECF::PaletteClick(int number) {
   const ecf::SelectionSetup setup = ecf::SelectCommand(number, record_, ecf::AppClock());
   panels_->Refresh();
 
+  QPointer<QWidget> focusBefore = QApplication::focusWidget();
   ClearSelection();
   PressPaletteButton(number);
   barra_->SetPanelText(2, FromCp1252(entry->hint));
@@ -368,6 +370,11 @@ void FormECF::PaletteClick(int number) {
     btEnvia_->setFocus(Qt::OtherFocusReason);
   else if (!setup.focus.empty())
     panels_->Focus(setup.focus);
+  else if (focusBefore && !focusBefore->isVisible())
+    // The focus stays where it was, unless that was in the panel just
+    // hidden: then "&Executa" takes it rather than whatever control
+    // happens to follow (a port radio that an arrow key would switch).
+    btEnvia_->setFocus(Qt::OtherFocusReason);
   currentCommand_ = TwoDigits(number);
 }
 

@@ -60,6 +60,12 @@ void ClearMainForm(QWidget* form) {
   s.onActivate = nullptr;
 }
 
+void ReturnToMainFormFrom(const QWidget* owner) {
+  const MainForm& s = State();
+  if (owner && s.form && owner->window() != s.form) return;
+  ReturnToMainForm();
+}
+
 void ReturnToMainForm() {
   MainForm& s = State();
   if (!s.form || !s.onActivate || s.running) return;

@@ -23,5 +23,9 @@ void ClearMainForm(QWidget* form);
 // active window again. Does nothing when there is no main window, or while
 // its activation handler is already running.
 void ReturnToMainForm();
+// The same after a box that stood over `owner`: only a box over the main
+// window (or over no window at all) hands the activation back to it; a box
+// over the help window returns to the help window.
+void ReturnToMainFormFrom(const QWidget* owner);
 
 }  // namespace vcl

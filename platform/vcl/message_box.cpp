@@ -48,8 +48,9 @@ MessageAnswer AskUser(QWidget* parent, const MessageRequest& request) {
 }  // namespace
 
 MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) {
+  const QWidget* owner = parent ? parent : QApplication::activeWindow();
   const MessageAnswer answer = AskUser(parent, request);
-  ReturnToMainForm();
+  ReturnToMainFormFrom(owner);
   return answer;
 }
 

@@ -1,7 +1,8 @@
 // Every message box of the programs goes through here, so that tests can
 // observe and answer them without a person at the keyboard. When a box
-// closes, the main window is active again (activation.h): its activation
-// runs, whether a person or a test handler answered.
+// over the main window closes, the main window is active again
+// (activation.h): its activation runs, whether a person or a test handler
+// answered.
 #pragma once
 #include <QString>
 #include <functional>

@@ -1,11 +1,15 @@
-// One QApplication on the offscreen platform for every GUI test.
+// One QApplication on the offscreen platform for every GUI test, styled as
+// provex is.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyleFactory>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Talonex"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
