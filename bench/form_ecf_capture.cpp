@@ -178,6 +178,14 @@ void CaptureSession::CaptureReading(int readingType) {
   f_.stopRequested_ = false;
   f_.SetBusyCursor(true);
   f_.commandText_ = ecf::BenchCaptureCommand(readingType, f_.record_);
+  // A range typed without its mask can outgrow the command buffer: nothing
+  // is sent, so there is no reading to interrupt.
+  if (!ecf::FitsCommandBuffer(f_.commandText_)) {
+    f_.SetBusyCursor(false);
+    vcl::ShowMessage(&f_, FromCp1252(ecf::kCommandTooLongMessage));
+    f_.ecf_->setEnabled(true);
+    return;
+  }
 
   ecf::ParsedReply reply;
   if (!Exchange(f_.commandText_, reply)) return;  // no file is made

@@ -480,6 +480,20 @@ TEST_F(Capture, AnInvalidDateSendsNothing) {
   }
 }
 
+// A range typed while the Leitura X was chosen has no mask to hold it.
+TEST_F(Capture, ARangeTooLongForTheCommandIsNotSent) {
+  Start();
+  Choose("Tavo1");
+  Type("EdTavoIni", QString(300, QLatin1Char('7')));
+  Type("EdTavoFim", QString(300, QLatin1Char('8')));
+  Choose("Tavo2");
+  PressExecuta();
+  EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Comando excede 512 caracteres")});
+  EXPECT_TRUE(link->commands.empty());
+  EXPECT_FALSE(DayFileExists());
+  ExpectWindowGivenBack();
+}
+
 // ---- the day's file --------------------------------------------------------------------
 
 TEST_F(Capture, ReplacingTheDaysFileIsAskedFirst) {
