@@ -2,6 +2,7 @@
 #include <map>
 
 #include "commands/panel_def.h"
+#include "commands/panel_helpers.h"
 #include "protocol/text_cp1252.h"
 
 namespace ecf {
@@ -100,6 +101,16 @@ ControlDef Button(const std::string& name, const std::string& caption, ButtonAct
   ControlDef c = Make(ControlKind::Button, name, caption);
   c.press = press;
   return c;
+}
+
+PanelDef MakePanel(int number, std::vector<ControlDef> controls, FocusRule focus, SelectPreset preset) {
+  PanelDef p;
+  p.number = number;
+  p.name = (number < 10 ? "Panel0" : "Panel") + std::to_string(number);
+  p.controls = std::move(controls);
+  p.focus = focus;
+  p.preset = preset;
+  return p;
 }
 
 const std::vector<PanelDef>& AllPanels() {

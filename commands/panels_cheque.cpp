@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "commands/panel_def.h"
+#include "commands/panel_helpers.h"
 #include "protocol/formatters.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
@@ -27,32 +28,10 @@ std::string Choice(const PanelRecord& r, std::initializer_list<Option> options, 
   return startValue;
 }
 
-// The first checked control of the list, or "" (the focus stays where it is).
-std::string FirstChecked(const PanelRecord& r, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    if (r.Checked(name)) return name;
-  return {};
-}
-
-// Characters at 1-based positions from-to of text, as far as the text reaches.
-std::string Chars(const std::string& text, size_t from, size_t to) {
-  if (from > text.size()) return {};
-  return text.substr(from - 1, to - from + 1);
-}
-
 // "DD/MM/YYYY" without its "/": characters 1-2, 4-5 and 7-10.
 std::string DateDigits(const std::string& date) { return Chars(date, 1, 2) + Chars(date, 4, 5) + Chars(date, 7, 10); }
 
 std::string Spaced(const PanelRecord& r, const char* name, int width) { return CompletaBrancos(r.Text(name), width); }
-
-PanelDef Panel(int number, std::vector<ControlDef> controls, FocusRule focus) {
-  PanelDef p;
-  p.number = number;
-  p.name = "Panel" + std::to_string(number);
-  p.controls = std::move(controls);
-  p.focus = focus;
-  return p;
-}
 
 // The year-digit radios "1" to "4", the second one checked at start.
 std::vector<ControlDef> YearDigits(std::initializer_list<const char*> names) {
@@ -79,7 +58,7 @@ PanelDef Panel20() {
   const char* logo = " Imprime Logotipo ? ";
   const char* attribute = " Atributo de Impressão ";
   const char* net = " Valor Líquido ? ";
-  return Panel(20,
+  return MakePanel(20,
                {
                    Radio("Sim20", "Sim", logo), Radio("Nao20", "Nao", logo, true),
                    Radio("Atr20_00", "0", attribute, true), Radio("Atr20_01", "1", attribute),
@@ -102,11 +81,11 @@ PanelDef Panel24() {
                     MaskEdit("EdData24", "Data", "99/99/9999;1;_", 10, "  /  /    ").OnExit(ExitRecipe::DateCheck),
                 });
   Add(controls, AdditionalInfo("EdVerso1", "EdVerso2", "EdVerso3"));
-  return Panel(24, std::move(controls), [](const PanelRecord&) { return std::string("EdBanco"); });
+  return MakePanel(24, std::move(controls), [](const PanelRecord&) { return std::string("EdBanco"); });
 }
 
 PanelDef Panel44() {
-  return Panel(44,
+  return MakePanel(44,
                {
                    Edit("EdFavorecido", "Favorecido", 80),
                    Edit("EdMunicipio", "Município", 30),
@@ -146,12 +125,12 @@ PanelDef Panel45() {
   controls.push_back(InRow(Edit("EdColDia", "Coluna", 2).OnExit(ExitRecipe::Zeros, 2), "Dia"));
   controls.push_back(InRow(Edit("EdColMEs", "Coluna", 2).OnExit(ExitRecipe::Zeros, 2), "Mês"));
   controls.push_back(InRow(Edit("EdColAno", "Coluna", 2).OnExit(ExitRecipe::Zeros, 2), "Ano"));
-  return Panel(45, std::move(controls), [](const PanelRecord&) { return std::string("EdBanco45"); });
+  return MakePanel(45, std::move(controls), [](const PanelRecord&) { return std::string("EdBanco45"); });
 }
 
 PanelDef Panel46() {
   const char* bank = " Banco ? ";
-  return Panel(46,
+  return MakePanel(46,
                {
                    Radio("Sim46", "Sim", bank, true),
                    Radio("Nao46", "Não", bank),
@@ -162,7 +141,7 @@ PanelDef Panel46() {
 
 PanelDef Panel48() {
   const char* table = "Apagar tabela de cheques";
-  return Panel(48,
+  return MakePanel(48,
                {
                    Radio("rbsim48", "Sim", table),
                    Radio("rbnao48", "Não", table, true),
@@ -173,7 +152,7 @@ PanelDef Panel48() {
 
 PanelDef Panel49() {
   const char* type = "Tipo ";
-  return Panel(49,
+  return MakePanel(49,
                {
                    Radio("Tipo0_e49", "0 = Leitura do buffer do mecanismo impressor", type, true),
                    Radio("Tipo1_e49", "1 = Leitura física SEM a expulsão do cheque", type),
@@ -197,12 +176,12 @@ PanelDef Panel51() {
                 });
   Add(controls, AdditionalInfo("EdVersoA51", "EdVersoD51", "EdFrente51"));
   Add(controls, {Radio("S51_cmc7", "Sim", "Leitura CMC7 ?"), Radio("N51_cmc7", "Não", "Leitura CMC7 ?")});
-  return Panel(51, std::move(controls),
+  return MakePanel(51, std::move(controls),
                [](const PanelRecord& r) { return std::string(r.Checked("S51_cmc7") ? "S51_cmc7" : "N51_cmc7"); });
 }
 
 PanelDef Panel52() {
-  return Panel(52,
+  return MakePanel(52,
                {MaskEdit("EdCompr52", "Comprimento do cheque em mm : ", "999;0; ", 3).OnExit(ExitRecipe::Zeros, 3)},
                [](const PanelRecord&) { return std::string("EdCompr52"); });
 }

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "commands/panel_def.h"
+#include "commands/panel_helpers.h"
 #include "commands/programming_lists.h"
 #include "protocol/formatters.h"
 #include "protocol/frames.h"
@@ -9,40 +10,17 @@
 namespace ecf {
 namespace {
 
-// The first checked control of the list, or "" (the focus stays where it is).
-std::string FirstChecked(const PanelRecord& r, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    if (r.Checked(name)) return name;
-  return {};
-}
-
-// Characters at 1-based positions from-to of text, as far as the text reaches.
-std::string Chars(const std::string& text, size_t from, size_t to) {
-  if (from > text.size()) return {};
-  return text.substr(from - 1, to - from + 1);
-}
-
 std::string Spaced(const PanelRecord& r, const char* name, int width) { return CompletaBrancos(r.Text(name), width); }
 
 std::string ListText(const PanelRecord& r, const char* number, const char* list) {
   return CommandFrame(number, r.Text(list));
 }
 
-PanelDef Panel(int number, std::vector<ControlDef> controls, FocusRule focus, SelectPreset preset = nullptr) {
-  PanelDef p;
-  p.number = number;
-  p.name = "Panel" + std::to_string(number);
-  p.controls = std::move(controls);
-  p.focus = focus;
-  p.preset = preset;
-  return p;
-}
-
 PanelDef Panel30() {
   const char* cents = " Centavos ? ";
   const char* quantity = " Imprime Quant Preço/unid ";
   const char* currency = " Imprime Cifrão no CF ";
-  return Panel(30,
+  return MakePanel(30,
                {
                    Radio("Sim30", "Sim", cents), Radio("Nao30", "Não", cents),
                    Radio("Sim30_2", "Sim", quantity), Radio("Nao30_2", "Não", quantity),
@@ -72,11 +50,11 @@ PanelDef Panel31() {
     controls.push_back(Edit("Atr31_" + std::to_string(line), "", 1));
     controls.push_back(Edit("Cliche" + std::to_string(line), "", 40));
   }
-  return Panel(31, std::move(controls), [](const PanelRecord&) { return std::string("EdSaltos"); });
+  return MakePanel(31, std::move(controls), [](const PanelRecord&) { return std::string("EdSaltos"); });
 }
 
 PanelDef Panel33() {
-  return Panel(33,
+  return MakePanel(33,
                {
                    Edit("EdCodigo33", "Código", 3),
                    MaskEdit("EdTaxa33", "Taxa", "99,99;1; ", 5, "  ,  ").OnExit(ExitRecipe::Money, 5),
@@ -88,12 +66,12 @@ PanelDef Panel33() {
 }
 
 PanelDef Panel34() {
-  return Panel(34, {Edit("EdCGC", "C.G.C.", 22), Edit("EdIE", "I.E.", 21), Edit("EdIM", "I.M.", 16)},
+  return MakePanel(34, {Edit("EdCGC", "C.G.C.", 22), Edit("EdIE", "I.E.", 21), Edit("EdIM", "I.M.", 16)},
                [](const PanelRecord&) { return std::string("EdCGC"); });
 }
 
 PanelDef Panel35() {
-  return Panel(
+  return MakePanel(
       35,
       {
           MaskEdit("EdHora35", "Hora", "99:99:99;1; ", 8, "  :  :  ").OnExit(ExitRecipe::TimeCheck),
@@ -106,13 +84,13 @@ PanelDef Panel35() {
 
 PanelDef Panel36() {
   const char* summer = " Entrar em Horário de Verão ? ";
-  return Panel(36, {Radio("Sim36", "Sim", summer, true), Radio("Nao36", "Não", summer)},
+  return MakePanel(36, {Radio("Sim36", "Sim", summer, true), Radio("Nao36", "Não", summer)},
                [](const PanelRecord& r) { return FirstChecked(r, {"Sim36", "Nao36"}); });
 }
 
 PanelDef Panel38() {
   const char* reset = " Zera a tabela ? ";
-  return Panel(38,
+  return MakePanel(38,
                {
                    Radio("Sim38", "Sim", reset, true),
                    Radio("Nao38", "Não", reset),
@@ -125,7 +103,7 @@ PanelDef Panel38() {
 }
 
 PanelDef Panel39() {
-  return Panel(39,
+  return MakePanel(39,
                {
                    Edit("CNF39", "CNF Vinculado", 1),
                    Edit("EdLegenda39", "Legenda", 15),
@@ -137,7 +115,7 @@ PanelDef Panel39() {
 }
 
 PanelDef Panel40() {
-  return Panel(40,
+  return MakePanel(40,
                {
                    Edit("EdExtensao", "Extensão").OnExit(ExitRecipe::Zeros, 3),
                    Edit("EdDados", "Dados", 200),
@@ -147,7 +125,7 @@ PanelDef Panel40() {
 
 PanelDef Panel47() {
   const char* type = " Tipo ";
-  return Panel(47,
+  return MakePanel(47,
                {
                    Radio("EdInclusao", "'+' Inclusão", type, true),
                    Radio("EdAlteracao", "'=' Alteração", type),

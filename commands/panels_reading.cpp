@@ -1,5 +1,6 @@
 // Panels and command texts of the reading, status and drawer commands.
 #include "commands/panel_def.h"
+#include "commands/panel_helpers.h"
 #include "commands/sale_choices.h"
 #include "protocol/frames.h"
 
@@ -53,19 +54,10 @@ const std::vector<Question>& Questions50() {
 
 std::string FocusOnExecuta(const PanelRecord&) { return "BtEnvia"; }
 
-PanelDef Panel(int number, const std::string& name, std::vector<ControlDef> controls, FocusRule focus) {
-  PanelDef p;
-  p.number = number;
-  p.name = name;
-  p.controls = std::move(controls);
-  p.focus = focus;
-  return p;
-}
-
 // ---- panels ---------------------------------------------------------------
 
 PanelDef Panel13() {
-  return Panel(13, "Panel13", YesNoPair("Sim13", "Nao13", kReportGroup, false),
+  return MakePanel(13, YesNoPair("Sim13", "Nao13", kReportGroup, false),
                [](const PanelRecord& r) { return SimOrNao(r, "Sim13", "Nao13"); });
 }
 
@@ -73,12 +65,11 @@ PanelDef Panel14() {
   std::vector<ControlDef> controls = YesNoPair("Sim14", "Nao14", kReportGroup, false);
   // Starts empty: the main window's activation writes today's date into it.
   controls.push_back(MaskEdit("EdData", "Data:", "99/99/9999;1;_", 10).OnExit(ExitRecipe::DateCheck));
-  return Panel(14, "Panel14", controls, [](const PanelRecord& r) { return SimOrNao(r, "Sim14", "Nao14"); });
+  return MakePanel(14, controls, [](const PanelRecord& r) { return SimOrNao(r, "Sim14", "Nao14"); });
 }
 
 PanelDef Panel15() {
-  return Panel(15, "Panel15",
-               {
+  return MakePanel(15, {
                    MaskEdit("EdRedIni", "Início", "9999;0; ", 4, "0000").OnExit(ExitRecipe::Zeros, 4),
                    MaskEdit("EdRedFim", "Fim", "9999;0; ", 4, "9999").OnExit(ExitRecipe::Zeros, 4),
                },
@@ -87,39 +78,31 @@ PanelDef Panel15() {
 
 PanelDef Panel16() {
   // Checked like the date of 14, so an impossible date is caught before it is sent.
-  return Panel(16, "Panel16",
-               {
+  return MakePanel(16, {
                    MaskEdit("EdDataIni", "Início", "99/99/99;1; ", 8).OnExit(ExitRecipe::DateCheck),
                    MaskEdit("EdDataFim", "Fim", "99/99/99;1; ", 8).OnExit(ExitRecipe::DateCheck),
                },
                [](const PanelRecord&) -> std::string { return "EdDataIni"; });
 }
 
-PanelDef Panel27() { return Panel(27, "Panel27", RadioGroup(Types27(), kTypeGroup, 0), FocusOnExecuta); }
-PanelDef Panel28() { return Panel(28, "Panel28", RadioGroup(Types28(), kTypeGroup, 0), FocusOnExecuta); }
-PanelDef Panel29() { return Panel(29, "Panel29", RadioGroup(Types29(), kTypeGroup, 0), FocusOnExecuta); }
+PanelDef Panel27() { return MakePanel(27, RadioGroup(Types27(), kTypeGroup, 0), FocusOnExecuta); }
+PanelDef Panel28() { return MakePanel(28, RadioGroup(Types28(), kTypeGroup, 0), FocusOnExecuta); }
+PanelDef Panel29() { return MakePanel(29, RadioGroup(Types29(), kTypeGroup, 0), FocusOnExecuta); }
 
 PanelDef Panel41() {
-  return Panel(41, "Panel41", YesNoPair("Sim41", "Nao41", "Confirma comando/ Interrompe Leitura ? ", true),
+  return MakePanel(41, YesNoPair("Sim41", "Nao41", "Confirma comando/ Interrompe Leitura ? ", true),
                [](const PanelRecord& r) { return SimOrNao(r, "Sim41", "Nao41"); });
 }
 
 PanelDef Panel50() {
   std::vector<ControlDef> controls;
   for (const auto& q : Questions50()) Append(controls, YesNoPair(q.sim, q.nao, q.group, true));
-  return Panel(50, "Panel50", controls, [](const PanelRecord& r) { return SimOrNao(r, "Sim50", "Nao50"); });
+  return MakePanel(50, controls, [](const PanelRecord& r) { return SimOrNao(r, "Sim50", "Nao50"); });
 }
 
 // ---- command texts --------------------------------------------------------
 
 Composition Text(const std::string& number, const std::string& fields) { return {CommandFrame(number, fields), {}}; }
-
-// Characters at 1-based positions from..to, as far as the text reaches; the
-// date boxes are copied by position and never checked here.
-std::string Chars(const std::string& text, size_t from, size_t to) {
-  if (from > text.size()) return {};
-  return text.substr(from - 1, to - from + 1);
-}
 
 Composition Compose13(const PanelRecord& r) { return Text("13", r.Flag("Sim13")); }
 

@@ -1,5 +1,6 @@
 // Panels and command texts of the sale and receipt commands (01-12, 17, 19).
 #include "commands/panel_def.h"
+#include "commands/panel_helpers.h"
 #include "commands/sale_choices.h"
 #include "commands/sale_lists.h"
 #include "protocol/formatters.h"
@@ -32,20 +33,10 @@ const std::vector<CloseLine>& CloseLines() {
 }
 constexpr size_t kLinesInText = 5;  // lines 6 to 8 travel in the continuation
 
-PanelDef Panel(int number, const std::string& name, std::vector<ControlDef> controls, FocusRule focus) {
-  PanelDef p;
-  p.number = number;
-  p.name = name;
-  p.controls = std::move(controls);
-  p.focus = focus;
-  return p;
-}
-
 // ---- panels ---------------------------------------------------------------
 
 PanelDef Panel01() {
-  return Panel(1, "Panel01",
-               {
+  return MakePanel(1, {
                    Edit("EdCodigo", "Código", 13),
                    MaskEdit("EdUnitario", "Preço Unitário", kNoMask, 8).OnExit(ExitRecipe::Money, 8),
                    Edit("EdDescricao", "Descrição", 24),
@@ -59,8 +50,7 @@ PanelDef Panel01() {
 }
 
 PanelDef Panel02() {
-  return Panel(2, "Panel02",
-               {
+  return MakePanel(2, {
                    // Same rate normaliser as the percentage of 03, so a bare "5" means 5,00 percent.
                    MaskEdit("EdTaxa02", "Percentual", kRateMask, 5, kBlankRate).OnExit(ExitRecipe::Rate, 5),
                    MaskEdit("EdValor02", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
@@ -72,17 +62,16 @@ PanelDef Panel03() {
   std::vector<ControlDef> controls = {MaskEdit("EdValor03", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12)};
   Append(controls, YesNoPair("Sim03", "Nao03", "SUBTOTAL:", false));
   controls.push_back(MaskEdit("EdTaxa03", "Percentual", kRateMask, 5, kBlankRate).OnExit(ExitRecipe::Rate, 5));
-  return Panel(3, "Panel03", controls, [](const PanelRecord&) -> std::string { return "EdTaxa03"; });
+  return MakePanel(3, controls, [](const PanelRecord&) -> std::string { return "EdTaxa03"; });
 }
 
 PanelDef Panel04() {
-  return Panel(4, "Panel04", {MaskEdit("EdItem", "No Item :", "999;0; ", 3).OnExit(ExitRecipe::Zeros, 3)},
+  return MakePanel(4, {MaskEdit("EdItem", "No Item :", "999;0; ", 3).OnExit(ExitRecipe::Zeros, 3)},
                [](const PanelRecord&) -> std::string { return "EdItem"; });
 }
 
 PanelDef Panel06() {
-  return Panel(6, "Panel06",
-               {
+  return MakePanel(6, {
                    // Padded to two digits so that a one-digit modality keeps the layout.
                    Edit("edmodeb06", "Modalidade a debitar :", 2).OnExit(ExitRecipe::Zeros, 2),
                    MaskEdit("EDvalor06", "Valor  :", kNoMask, 12).OnExit(ExitRecipe::Money, 11),
@@ -92,8 +81,7 @@ PanelDef Panel06() {
 }
 
 PanelDef Panel07() {
-  return Panel(7, "Panel07",
-               {
+  return MakePanel(7, {
                    Edit("EdCodigo07", "Código", 2).OnExit(ExitRecipe::Zeros, 2),
                    MaskEdit("EdValor07", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
                    Edit("EdDescricao07", "Descrição", 40),
@@ -104,7 +92,7 @@ PanelDef Panel07() {
 PanelDef Panel08() {
   std::vector<ControlDef> controls = {Edit("EdDescricao08", "Descrição", 40)};
   Append(controls, RadioGroup(Attributes08(), kAttributeGroup, 0));
-  return Panel(8, "Panel08", controls, [](const PanelRecord& r) { return CheckedName(r, Attributes08()); });
+  return MakePanel(8, controls, [](const PanelRecord& r) { return CheckedName(r, Attributes08()); });
 }
 
 PanelDef Panel09() {
@@ -116,12 +104,11 @@ PanelDef Panel09() {
                        Button("BtLimpar09", "&Limpar", BtLimpar09Click),
                        Edit("EdIndicador09", "", 40),
                    });
-  return Panel(9, "Panel09", controls, [](const PanelRecord& r) { return CheckedName(r, IndicatorAttributes()); });
+  return MakePanel(9, controls, [](const PanelRecord& r) { return CheckedName(r, IndicatorAttributes()); });
 }
 
 PanelDef Panel10() {
-  return Panel(10, "Panel10",
-               {
+  return MakePanel(10, {
                    Edit("EdFinaliza10", "", 40),
                    Button("BtAplica10", "&Aplicar", BtAplica10Click),
                    Edit("EdCodigo10", "Código", 2).OnExit(ExitRecipe::Zeros, 2),
@@ -140,7 +127,7 @@ PanelDef Panel11() {
       MaskEdit("EdValor11", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 11),
   };
   Append(controls, YesNoPair("Sim11", "Nao11", " Imprime Subtotal ? ", true, "Nao"));
-  return Panel(11, "Panel11", controls, [](const PanelRecord&) -> std::string { return "EdCodigo11"; });
+  return MakePanel(11, controls, [](const PanelRecord&) -> std::string { return "EdCodigo11"; });
 }
 
 PanelDef Panel12() {
@@ -151,17 +138,16 @@ PanelDef Panel12() {
     controls.push_back(Edit(line.message, "", 40));
   }
   // Selecting 12 leaves the focus where it was.
-  return Panel(12, "Panel12", controls, [](const PanelRecord&) { return std::string{}; });
+  return MakePanel(12, controls, [](const PanelRecord&) { return std::string{}; });
 }
 
 PanelDef Panel17() {
-  return Panel(17, "Panel17", {Edit("EdCGC17", "CPF/CGC do Consumidor : ", 20)},
+  return MakePanel(17, {Edit("EdCGC17", "CPF/CGC do Consumidor : ", 20)},
                [](const PanelRecord&) -> std::string { return "EdCGC17"; });
 }
 
 PanelDef Panel19() {
-  return Panel(19, "Panel19",
-               {
+  return MakePanel(19, {
                    Edit("EdTitulo", "Título", 2).OnExit(ExitRecipe::Spaces, 2),
                    Edit("EdCOO", "C.O.O.", 4).OnExit(ExitRecipe::Spaces, 4),
                    Edit("EdMod19", "Modalidade", 2).OnExit(ExitRecipe::Spaces, 2),

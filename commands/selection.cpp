@@ -1,16 +1,11 @@
 #include "commands/selection.h"
 
+#include "commands/panel_helpers.h"
 #include "protocol/formatters.h"
 #include "protocol/frames.h"
 
 namespace ecf {
 namespace {
-
-// Characters at 1-based positions a-b of text, as far as the text reaches.
-std::string Chars(const std::string& text, size_t from, size_t to) {
-  if (from > text.size()) return {};
-  return text.substr(from - 1, to - from + 1);
-}
 
 std::string DatePieces(const std::string& date) { return Chars(date, 1, 2) + Chars(date, 4, 5) + Chars(date, 9, 10); }
 
