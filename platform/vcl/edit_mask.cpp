@@ -14,13 +14,15 @@ bool IsInputChar(char c) { return c != '\0' && std::strchr(kInputChars, c) != nu
 
 char QtInputChar(char vclChar) {
   switch (vclChar) {
+    case '9': return '0';  // digit or nothing: Qt's "0"
+    case '0': return '9';  // digit, required: Qt's "9"
     case 'L': return 'A';  // letter, required
     case 'l': return 'a';
     case 'A': return 'N';  // letter or digit, required
     case 'a': return 'n';
     case 'C': return 'X';  // any character, required
     case 'c': return 'x';
-    default: return vclChar;  // "0", "9" and "#" mean the same in both
+    default: return vclChar;  // "#" means the same in both
   }
 }
 

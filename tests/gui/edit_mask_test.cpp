@@ -81,13 +81,14 @@ TEST(EditMask, ParsesFieldsDirectivesAndEscapes) {
   EXPECT_TRUE(date.SavesLiterals());
   EXPECT_EQ(date.Blank(), '_');
   EXPECT_EQ(date.Length(), 10);
-  EXPECT_EQ(date.QtInputMask(), "99/99/9999;_");
+  EXPECT_EQ(date.QtInputMask(), "00/00/0000;_");  // Qt's "0" is the optional digit
   EXPECT_EQ(date.EmptyDisplay(), "__/__/____");
 
   const EditMask digits = EditMask::Parse("9999;0; ");
   EXPECT_FALSE(digits.SavesLiterals());
   EXPECT_EQ(digits.Blank(), ' ');
-  EXPECT_EQ(digits.QtInputMask(), "9999; ");
+  EXPECT_EQ(digits.QtInputMask(), "0000; ");
+  EXPECT_EQ(EditMask::Parse("000;1;_").QtInputMask(), "999;_");  // required digits
 
   // Defaults: literals kept, "_" for a blank.
   const EditMask bare = EditMask::Parse("99-99");
@@ -97,8 +98,8 @@ TEST(EditMask, ParsesFieldsDirectivesAndEscapes) {
   // "!" is no position; letters that mean something to Qt are escaped as literals;
   // VCL letters map to their Qt counterparts; case switches pass through.
   EXPECT_EQ(EditMask::Parse("!99;1;_").Length(), 2);
-  EXPECT_EQ(EditMask::Parse("\\A99;1;_").QtInputMask(), "\\A99;_");
-  EXPECT_EQ(EditMask::Parse(">LL<>9;1;_").QtInputMask(), ">AA!9;_");
+  EXPECT_EQ(EditMask::Parse("\\A99;1;_").QtInputMask(), "\\A00;_");
+  EXPECT_EQ(EditMask::Parse(">LL<>9;1;_").QtInputMask(), ">AA!0;_");
   EXPECT_EQ(EditMask::Parse(">LL;1;_").DisplayFromText("ab"), "AB");
   EXPECT_TRUE(EditMask::Parse("").IsEmpty());
 }
@@ -132,6 +133,10 @@ TEST(MaskedEdit, SetTextShowsBlanksAndReadsBack) {
   EXPECT_EQ(rate.Text(), QStringLiteral("5 ,  "));
   rate.SetText(QStringLiteral("18,00"));
   EXPECT_EQ(rate.Text(), QStringLiteral("18,00"));
+  // An empty position in front stays where it is.
+  rate.SetText(QStringLiteral(" 5,00"));
+  EXPECT_EQ(rate.displayText(), QStringLiteral(" 5,00"));
+  EXPECT_EQ(rate.Text(), QStringLiteral(" 5,00"));
 
   MaskedEdit date(QStringLiteral("99/99/9999;1;_"));
   date.SetText(QStringLiteral("01/02/    "));
