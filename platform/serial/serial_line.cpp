@@ -60,6 +60,8 @@ bool SerialLine::Open(const std::string& device, int baud) {
     return false;
   }
   softwareFlow_ = false;
+  unsettled_ = false;
+  replyPending_ = false;
   // A pseudo-terminal has no modem lines: raising DTR fails there, and the
   // DSR/DTS handshake then proceeds without waiting.
   modemLines_ = port_->setDataTerminalReady(true);
@@ -123,11 +125,24 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
     error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
     return false;
   }
-  // Whatever is still on the line belongs to an earlier exchange.
-  port_->readAll();
-  port_->clear(QSerialPort::Input);
-  if (WentAway()) return false;
-  port_->clearError();
+  // A command sent without fetching its reply (the capture tool's interrupt):
+  // its reply is taken off the line first, within the time-out, so that it
+  // cannot pass for this command's.
+  if (replyPending_) {
+    Receive();
+    error_.clear();
+    if (!IsOpen()) return Send(command, handshake);  // gone meanwhile: say so
+  }
+  // Whatever is still on the line belongs to an earlier exchange: bytes
+  // behind a reply's "}", a reply that came after its time-out, the reply to
+  // a command whose reply was never fetched. Only then is the line drained,
+  // which keeps a clean exchange down to one write, one wait and one read.
+  if (unsettled_ || port_->bytesAvailable() > 0) {
+    port_->readAll();
+    port_->clear(QSerialPort::Input);
+    if (WentAway()) return false;
+    port_->clearError();
+  }
 
   if (!ApplyHandshake(handshake)) return false;
   if (handshake == LineHandshake::DsrDtr && !WaitForDsr()) return false;
@@ -138,6 +153,9 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
     port_->clearError();
     return false;
   }
+  // Until its reply has been read whole, the line is not settled.
+  unsettled_ = true;
+  replyPending_ = true;
   // Straight to the device when it takes the bytes at once (the usual case);
   // a wait only for what it could not take.
   port_->flush();
@@ -162,6 +180,7 @@ LineReply SerialLine::Receive() {
     return reply;
   }
   error_.clear();
+  replyPending_ = false;
   ReplyAssembler assembler;
   const QDeadlineTimer deadline(timeoutMs_);
   char chunk[256];
@@ -192,6 +211,7 @@ LineReply SerialLine::Receive() {
   reply.droppedChars = assembler.DroppedChars();
   if (assembler.Complete()) {
     reply.status = ReplyStatus::Complete;
+    unsettled_ = false;
   } else if (assembler.ReceivedChars() == 0) {
     reply.status = ReplyStatus::Silent;
     Fail("no reply within " + WaitText());

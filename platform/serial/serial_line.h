@@ -61,8 +61,8 @@ class SerialLine {
   int TimeoutMs() const { return timeoutMs_; }
 
   // Writes one command under the handshake. Input left over from earlier
-  // exchanges is dropped first, so that it cannot pass for this command's
-  // reply. False with LastError() when the command did not go out.
+  // exchanges (a reply not fetched or not read whole, bytes behind a "}") is
+  // dropped first, so that it cannot pass for this command's reply. False with LastError() when the command did not go out.
   bool Send(std::string_view command, LineHandshake handshake);
   // Waits for one reply.
   LineReply Receive();
@@ -85,6 +85,8 @@ class SerialLine {
   int timeoutMs_ = 5000;
   bool modemLines_ = false;
   bool softwareFlow_ = false;
+  bool unsettled_ = false;     // a command went out whose reply was not read whole
+  bool replyPending_ = false;  // a command went out and Receive() was not called for it
 };
 
 }  // namespace ecf::serial

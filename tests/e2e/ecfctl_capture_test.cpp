@@ -21,6 +21,14 @@ std::string DatesOf(const emu::EmulatedPrinter& printer, int first, int last) {
   return memory.at(static_cast<std::size_t>(first - 1)).date + " " + memory.at(static_cast<std::size_t>(last - 1)).date;
 }
 
+// The Leitura X carries the printer's time of day, which moves on between
+// the reference and the capture: only that is left out of the comparison.
+std::string WithoutTimeOfDay(std::string text) {
+  for (std::size_t at = 0; (at = text.find("HORA ", at)) != std::string::npos; at += 5)
+    if (at + 13 <= text.size()) text.replace(at + 5, 8, "hh:mm:ss");
+  return text;
+}
+
 struct ReadingCase {
   const char* name;
   std::vector<std::string> reading;  // ecfctl's positional arguments
@@ -49,7 +57,7 @@ TEST_P(WholeReading, FileHoldsEveryParsedLineInCrLf) {
   const EcfctlRun run = RunEcfctl(args);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ReadFile(out), Joined(expected));
+  EXPECT_EQ(WithoutTimeOfDay(ReadFile(out)), WithoutTimeOfDay(Joined(expected)));
   EXPECT_NE(run.err.find(std::to_string(expected.size()) + " lines, end of reading"), std::string::npos) << run.err;
   const std::vector<std::string> log = printer.Log();
   ASSERT_FALSE(log.empty());

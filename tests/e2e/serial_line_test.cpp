@@ -63,6 +63,17 @@ TEST(SerialLine, BytesAfterTheBraceNeverPassForTheNextReply) {
   EXPECT_EQ(setup.line.Exchange(kCommand, LineHandshake::DsrDtr).text, ".+0000two}");
 }
 
+TEST(SerialLine, ReplyNeverFetchedIsNotTakenForTheNextOne) {
+  int n = 0;
+  LineOnPeer setup([&n](const std::string&) {
+    ++n;
+    return Chunks{n == 1 ? ".+0000one}" : ".+0000two}"};
+  });
+  ASSERT_TRUE(setup.line.Send(kCommand, LineHandshake::DsrDtr));  // its reply is never asked for
+  EXPECT_EQ(setup.line.Exchange(kCommand, LineHandshake::DsrDtr).text, ".+0000two}");
+  EXPECT_EQ(setup.line.LastError(), "");
+}
+
 TEST(SerialLine, SilenceGivesAnEmptyReplyAfterTheTimeOut) {
   LineOnPeer setup([](const std::string&) { return Chunks{}; });
   QElapsedTimer clock;
