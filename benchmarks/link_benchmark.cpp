@@ -8,7 +8,8 @@
 // 2. Capture: `ecfctl capture` of a reading of 1,000 lines from the emulated
 //    printer pacing its replies at 9600 baud, against the time the bytes of
 //    every command and reply need on the wire (10 bits a byte). Target: at
-//    most 1.05 times.
+//    most 1.05 times. The raw loop reads the same reading once more, which
+//    shows what the emulated printer's pacing itself adds.
 //
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
@@ -186,9 +187,23 @@ int Capture(const char* ecfctl) {
     return 1;
   }
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  std::printf("capture      %d lines, %lld bytes on the wire at %d baud: wire %.2f s, ecfctl capture %.2f s\n",
-              lines, bytes, kCaptureBaud, wireSeconds, seconds);
-  std::printf("capture      ratio ecfctl/wire = %.3f (target at most 1.05)\n", seconds / wireSeconds);
+
+  // The same reading through the raw loop: what the emulated printer's own
+  // pacing costs over the wire time, apart from our code.
+  double rawSeconds = -1;
+  {
+    RawLoop raw(front.DevicePath());
+    QElapsedTimer rawClock;
+    rawClock.start();
+    bool ok = raw.Ok() && raw.RoundTrip(start);
+    for (int i = 0; ok && i < lines; ++i) ok = raw.RoundTrip(NextLineCommand());
+    if (ok) rawSeconds = static_cast<double>(rawClock.nsecsElapsed()) / 1e9;
+  }
+  std::printf("capture      %d lines, %lld bytes on the wire at %d baud: wire %.2f s, ecfctl capture %.2f s,"
+              " raw loop %.2f s\n",
+              lines, bytes, kCaptureBaud, wireSeconds, seconds, rawSeconds);
+  std::printf("capture      ratio ecfctl/wire = %.3f (target at most 1.05); raw loop/wire = %.3f\n",
+              seconds / wireSeconds, rawSeconds / wireSeconds);
   return 0;
 }
 
