@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <set>
 
+#include "bench/command_memo.h"
 #include "bench/form_ajuda.h"
 #include "bench/form_sobre.h"
 #include "bench/look.h"
@@ -102,6 +103,7 @@ QPlainTextEdit* BlackMemo(QWidget* parent, const char* name, const QColor& text)
   pal.setColor(QPalette::Disabled, QPalette::Text, text.darker(150));
   memo->setPalette(pal);
   memo->setFrameShape(QFrame::StyledPanel);
+  memo->document()->setDocumentMargin(2);  // two lines of the command fit the memo
   return memo;
 }
 
@@ -232,10 +234,14 @@ void FormECF::BuildResponseArea() {
   MaroonLabel(resposta_, "Label1", "Formato", QRect(8, 6, 60, 14));
   MaroonLabel(resposta_, "Label2", "Enviado:", QRect(8, 20, 60, 14));
   MaroonLabel(resposta_, "Label3", "Resposta:", QRect(8, 50, 62, 14));
+  // MemoComando shows two whole lines (a command and its continuation),
+  // MemoResposta the one reply under it.
   memoComando_ = BlackMemo(resposta_, "MemoComando", kLime);
-  memoComando_->setGeometry(70, 4, kClientWidth - 76, 38);
+  const int lines = 2 * QFontMetrics(memoComando_->font()).lineSpacing() + 4 + 2 * memoComando_->frameWidth();
+  memoComando_->setGeometry(70, 3, kClientWidth - 76, lines + 1);
   memoResposta_ = BlackMemo(resposta_, "MemoResposta", kYellow);
-  memoResposta_->setGeometry(70, 44, kClientWidth - 76, 34);
+  const int below = memoComando_->geometry().bottom() + 2;
+  memoResposta_->setGeometry(70, below, kClientWidth - 76, kRespostaHeight - 3 - below);
   memoResposta_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
   barra_ = new vcl::StatusBar(this);
@@ -407,9 +413,9 @@ void FormECF::BtEnviaClick() {
 void FormECF::Send() {
   btEnvia_->setEnabled(false);
   repaint();
-  memoComando_->setPlainText(ShowCommand(commandText_));
+  ShowCommandLines(memoComando_, {commandText_});
   SetBusyCursor(true);
-  if (!commandContinuation_.empty()) memoComando_->appendPlainText(ShowCommand(commandContinuation_));
+  if (!commandContinuation_.empty()) ShowCommandLines(memoComando_, {commandText_, commandContinuation_});
   const ecf::SendResult result = exchange_.Send(commandText_, commandContinuation_);
   if (result.sent) {
     lastReply_ = result.reply;

@@ -35,7 +35,7 @@ QFont FormFont() { return PixelFont(SansFamilies(), 11); }
 QFont FormFontBold() { return PixelFont(SansFamilies(), 11, true); }
 
 QFont MemoFont() {
-  QFont font = PixelFont({"Liberation Mono", "DejaVu Sans Mono", "Courier New", "Monospace"}, 12);
+  QFont font = PixelFont({"DejaVu Sans Mono", "Liberation Mono", "Courier New", "Monospace"}, 12);
   font.setStyleHint(QFont::Monospace);
   return font;
 }

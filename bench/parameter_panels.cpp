@@ -195,7 +195,10 @@ void ParameterPanels::Refresh(const std::string& controlName) {
       // The limit is for typing only: a text the program puts in (a list
       // that grew by its builder) is never cut.
       if (c->mask.empty() && c->maxLength > 0) box->setMaxLength(std::max<int>(c->maxLength, text.size()));
-      if (box->Text() != text) box->SetText(text);
+      if (box->Text() != text) {
+        box->SetText(text);
+        if (!box->hasFocus()) box->setCursorPosition(0);  // a long text shows its beginning
+      }
       break;
     }
     case ecf::ControlKind::Radio:

@@ -1,6 +1,8 @@
 // provex_screens: the bench's main window in a chosen state, for looking at
-// panels and taking screenshots. The emulated printer answers in-process
-// behind Com1. Steps run left to right, as a user would act:
+// panels and taking screenshots. The emulated printer answers behind Com1:
+// in-process, or on its pseudo-terminal through the real serial code when
+// provex's link options ask for it (--emulate, --port N=DEVICE, ...).
+// Steps run left to right, as a user would act:
 //   NN          select command NN on the palette (53 is TAVO)
 //   NAME=VALUE  type VALUE into the box NAME (1/0 checks or clears a radio or check box)
 //   @NAME       leave the box NAME (its normaliser runs)
@@ -8,6 +10,7 @@
 //   --send      press "&Executa"
 //   --grab FILE save the window as a picture and end (works offscreen)
 #include <QApplication>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <cstdio>
 
@@ -15,27 +18,35 @@
 #include "bench/parameter_panels.h"
 #include "commands/exits.h"
 #include "emulator/fronts.h"
+#include "platform/link_setup/link_setup.h"
 #include "protocol/text_cp1252.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  std::vector<std::string> args;
+  for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  ecf::link::LinkSetup setup;
+  if (const std::string error = setup.Configure(args); !error.empty()) {
+    std::fprintf(stderr, "provex_screens: %s\n", error.c_str());
+    return 2;
+  }
   ecf::emu::EmulatedPrinter printer;
-  ecf::emu::InProcessSerialLink link(printer);
-  bench::FormECF form(link);
+  ecf::emu::InProcessSerialLink inProcess(printer);
+  const bool serial = setup.Options().emulate;
+  bench::FormECF form(serial ? static_cast<ecf::SerialLinkBinding&>(setup.SerialLink()) : inProcess);
   form.show();
-  form.ComClick(1);
+  form.findChild<QRadioButton*>(QStringLiteral("Com1"))->setChecked(true);
 
-  const QStringList args = QCoreApplication::arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    const std::string step = args[i].toStdString();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string step = args[i];
     ecf::PanelRecord& record = form.Record();
     if (step == "--send") {
       form.BtEnviaClick();
     } else if (step == "--grab" && i + 1 < args.size()) {
       QCoreApplication::processEvents();
-      return form.grab().save(args[++i]) ? 0 : 1;
+      return form.grab().save(QString::fromStdString(args[++i])) ? 0 : 1;
     } else if (step.size() == 2 && std::isdigit(static_cast<unsigned char>(step[0]))) {
       form.PaletteClick(std::stoi(step));
     } else if (step[0] == '@') {

@@ -17,12 +17,4 @@ inline std::string ToCp1252(const QString& text) { return ecf::Cp1252FromUtf8(te
 // A UTF-8 source literal as a Qt string.
 inline QString Ui(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The command as the memo shows it: every ESC drawn as a visible mark, so
-// the technician sees the whole frame.
-inline QString ShowCommand(const std::string& cp1252) {
-  QString shown = FromCp1252(cp1252);
-  shown.replace(QChar(0x1B), QChar(0x241B));  // "␛"
-  return shown;
-}
-
 }  // namespace bench

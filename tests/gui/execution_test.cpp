@@ -3,6 +3,8 @@
 // raw reply; refusals, silence and link errors; the hourglass while busy.
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <set>
 
 #include "bench_fixture.h"
@@ -19,8 +21,9 @@ QStringList MemoLines(const BenchWindow& t, const char* memo) {
   return t.Find<QPlainTextEdit>(memo)->toPlainText().split('\n');
 }
 
+// A text as the memos show it: each ESC drawn as the "ESC" mark.
 QString Shown(const std::string& cp1252) {
-  return QString::fromStdString(ecf::Utf8FromCp1252(cp1252)).replace(QChar(0x1B), QChar(0x241B));
+  return QString::fromStdString(ecf::Utf8FromCp1252(cp1252)).replace(QChar(0x1B), "ESC");
 }
 
 std::string Pad(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
@@ -66,7 +69,13 @@ TEST_F(Execution, FiscalCouponReachesThePrinterByteForByte) {
   EXPECT_EQ(form->CommandText(), closeText);
   EXPECT_EQ(form->CommandContinuation(), closeMore);
   EXPECT_EQ(MemoLines(*this, "MemoComando"), (QStringList{Shown(closeText), Shown(closeMore)}));
-  EXPECT_TRUE(MemoLines(*this, "MemoComando").front().startsWith(QString::fromUtf8("␛.12N")));
+  EXPECT_TRUE(MemoLines(*this, "MemoComando").front().startsWith("ESC.12N"));
+  // The mark stands out from the text around it.
+  QTextCursor atMark(Find<QPlainTextEdit>("MemoComando")->document());
+  atMark.setPosition(1);
+  QTextCursor afterIt(Find<QPlainTextEdit>("MemoComando")->document());
+  afterIt.setPosition(5);
+  EXPECT_NE(atMark.charFormat().background(), afterIt.charFormat().background());
   // The reply as it came, status character and all; the coupon went through.
   EXPECT_EQ(MemoLines(*this, "MemoResposta"), QStringList{Shown(form->LastReply())});
   EXPECT_EQ(form->LastReply().substr(0, 2), ".+");
@@ -109,7 +118,7 @@ TEST_F(Execution, TooLongACommandIsRefusedAndNothingSent) {
   PressExecuta();
   EXPECT_TRUE(printer.Received().empty());
   EXPECT_EQ(messages.Texts(), QStringList{"Comando excede 512 caracteres"});
-  EXPECT_EQ(MemoLines(*this, "MemoComando").front().size(), 605);
+  EXPECT_EQ(MemoLines(*this, "MemoComando").front().size(), 3 + 4 + 600);
   EXPECT_TRUE(Find("BtEnvia")->isEnabled());
 }
 
