@@ -113,9 +113,9 @@ std::optional<std::string> EmulatedPrinter::Answer(const std::string& command) {
     return NextLine();
   }
   if (s.reading) {
-    if (number == "41" && body == "N") {
+    if (number == "41" && body == "N") {  // the reading ends here, and says so
       s.reading.reset();
-      return SuccessReply();
+      return EndOfReadingReply();
     }
     return ErrorReply(Err::ReadingRunning);
   }

@@ -271,13 +271,11 @@ TEST(TavoCommandLine, TerminationSignalInMidReadingStopsTheReadingAndSavesWhatCa
   const std::vector<std::string> log = printer.Log();
   const auto requests = std::count(log.begin(), log.end(), "<ESC>.++}");
   const auto interrupts = std::count(log.begin(), log.end(), "<ESC>.41N}");
-  EXPECT_GE(interrupts, 1);
-  EXPECT_LE(interrupts, tavo::kMaxInterrupts);
+  EXPECT_EQ(interrupts, 1);  // the printer ends the reading on the first one
   EXPECT_EQ(log.back(), "<ESC>.41N}");
   const std::string start = ecf::CaptureByReductions("0001", "0100");
   std::string expected = "\r\n" + ecf::test::Joined(ecf::test::ReferenceLines(*printer.startState, start),
                                                      static_cast<std::size_t>(1 + requests));
-  for (long i = 0; i < interrupts; ++i) expected += "   \r\n";
   EXPECT_EQ(ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString()), expected);
   EXPECT_LT(requests, 100);  // it did stop early
 }

@@ -324,10 +324,9 @@ class TavoWindowOnPty : public ::testing::Test {
   std::function<void(int)> onLine;
 };
 
-// Esc typed in the log while the reading runs turns the following requests
-// into the interrupt; the printer's answers to them are saved like lines.
-// This printer takes the first interrupt and answers every later one without
-// ever ending a reading, so the tool stops asking after kMaxInterrupts.
+// Esc typed in the log while the reading runs turns the following request
+// into the interrupt; this printer ends the reading on it with its "]" reply,
+// which closes the loop and is not saved.
 TEST_F(TavoWindowOnPty, EscInTheLogInterruptsTheReadingAndSavesWhatCame) {
   auto* memo = Find<QPlainTextEdit>(*form, "MemoTavo");
   onLine = [memo](int lines) {
@@ -340,14 +339,10 @@ TEST_F(TavoWindowOnPty, EscInTheLogInterruptsTheReadingAndSavesWhatCame) {
   const std::string start = ecf::CaptureByReductions("0001", "0100");
   const std::vector<std::string> reference = ecf::test::ReferenceLines(*emulator.startState, start);
   ASSERT_GE(reference.size(), 3u);
-  std::string expected = "\r\n" + ecf::test::Joined(reference, 3);
-  for (int i = 0; i < tavo::kMaxInterrupts; ++i) expected += "   \r\n";
-  EXPECT_EQ(FileOnDrive(), expected);
+  EXPECT_EQ(FileOnDrive(), "\r\n" + ecf::test::Joined(reference, 3));
 
-  std::vector<std::string> log = emulator.Log();
-  std::vector<std::string> wanted = {ecf::ShowEscape(start), "<ESC>.++}", "<ESC>.++}"};
-  for (int i = 0; i < tavo::kMaxInterrupts; ++i) wanted.push_back("<ESC>.41N}");
-  EXPECT_EQ(log, wanted);
+  const std::vector<std::string> wanted = {ecf::ShowEscape(start), "<ESC>.++}", "<ESC>.++}", "<ESC>.41N}"};
+  EXPECT_EQ(emulator.Log(), wanted);
   EXPECT_TRUE(form->LastResult().interruptRequested);
   EXPECT_EQ(form->ExitCode(), tavo::kExitWritten);
   EXPECT_FALSE(form->isVisible());

@@ -101,7 +101,7 @@ TEST(EmulatedFaults, ErrorAtLineReplacesThatLineOnly) {
   faults.errorAtLine = 1;  // the reply to the start command
   EmulatedPrinter atStart(faults);
   EXPECT_EQ(atStart.Handle(CaptureByReductions("0001", "0003")), ErrorReply(Err::ReadFault));
-  EXPECT_EQ(atStart.Handle(InterruptCommand()), ".+0000}");
+  EXPECT_EQ(atStart.Handle(InterruptCommand()), EndOfReadingReply());
 }
 
 TEST(EmulatedFaults, DropAtLineWithholdsEveryReplyFromThere) {
@@ -112,7 +112,7 @@ TEST(EmulatedFaults, DropAtLineWithholdsEveryReplyFromThere) {
   EXPECT_TRUE(got[0] && got[1]);
   for (size_t i = 2; i < got.size(); ++i) EXPECT_EQ(got[i], std::nullopt) << i;
   EXPECT_TRUE(printer.ReadingRunning());
-  EXPECT_EQ(printer.Handle(InterruptCommand()), ".+0000}");
+  EXPECT_EQ(printer.Handle(InterruptCommand()), EndOfReadingReply());
   EXPECT_FALSE(printer.ReadingRunning());
   EXPECT_EQ(printer.Handle(Cmd("21")), ".+0000}");  // outside a reading it answers again
 

@@ -118,7 +118,7 @@ TEST(EmulatedReading, InterruptEndsTheReadingAndNothingElseRunsMeanwhile) {
   EXPECT_TRUE(printer.ReadingRunning());
   for (const std::string& other : {Cmd("23"), Cmd("41", "S"), Cmd("15", "00010100#"), Cmd("99"), Cmd("13", "N")})
     EXPECT_EQ(printer.Handle(other), ErrorReply(Err::ReadingRunning)) << other.substr(1);
-  EXPECT_EQ(printer.Handle(InterruptCommand()), ".+0000}");
+  EXPECT_EQ(printer.Handle(InterruptCommand()), EndOfReadingReply());
   EXPECT_FALSE(printer.ReadingRunning());
   EXPECT_EQ(printer.Handle(NextLineCommand()), ErrorReply(Err::NoReading));
   // The interrupt with no reading running does no harm.
