@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     form.Panels().Refresh();
+    QCoreApplication::processEvents();  // as between two steps of a person
   }
   return app.exec();
 }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs the main job. Until the bench window lands this shows
-# ecfctl compose on the worked example of a sale.
+# Builds everything and starts provex, the command test bench, on the
+# emulated printer (Com1 to Com5 all lead to it). Arguments go to provex.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-./build/tools/ecfctl compose 01 EdCodigo=123 EdQtde=2 @EdQtde EdUnitario=123456 @EdUnitario \
-  EdDescricao=CAFE EdTributacao=T01 | cat -v
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "run.sh: no display here, so provex runs on Qt's offscreen platform where nothing is seen" \
+       "(Ctrl-C ends it); start it from a desktop session to use its window." >&2
+  export QT_QPA_PLATFORM=offscreen
+fi
+exec ./build/bench/provex --emulate "$@"
