@@ -6,7 +6,8 @@
 
 #include "commands/clock.h"
 #include "protocol/formatters.h"
-#include "tools/link_cli.h"
+#include "protocol/text_cp1252.h"
+#include "tools//link_cli.h"
 #include "tools/subcommands.h"
 
 namespace ecf {
@@ -113,7 +114,7 @@ class Capture {
     if (int code = Check(reply, "the start of the reading"); code >= 0) return code;
     if (reply.reply.kind == ReplyClass::Error) {
       link_.Exchange().Interrupt();
-      return Fail(kErrorReply, "the printer refused the reading:" + reply.reply.text);
+      return Fail(kErrorReply, "the printer refused the reading:" + Utf8FromCp1252(reply.reply.text));
     }
     if (!OpenOutput()) return Stop(kBadUse, "cannot write " + outPath_ + ": " + std::strerror(errno));
     std::cerr << "ecfctl capture: reading started" << std::endl;
@@ -126,7 +127,7 @@ class Capture {
       if (int code = Check(reply, "after " + std::to_string(lines_) + " lines"); code >= 0) return code;
       if (reply.reply.kind == ReplyClass::EndOfReading) return Finish();
       if (reply.reply.kind == ReplyClass::Error)
-        return Stop(kErrorReply, "the printer answered an error:" + reply.reply.text);
+        return Stop(kErrorReply, "the printer answered an error:" + Utf8FromCp1252(reply.reply.text));
       if (!Write(reply.reply.text)) return Stop(kBadUse, "cannot write " + OutName() + ": " + std::strerror(errno));
     }
   }

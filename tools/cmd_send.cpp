@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "protocol/text_cp1252.h"
 #include "tools/compose_actions.h"
 #include "tools/link_cli.h"
 #include "tools/subcommands.h"
@@ -60,7 +61,7 @@ int RunSend(std::vector<std::string> args) {
       return Fail(kBadUse, link.Link().LastError());
   }
   const ParsedReply parsed = ParseReply(sent.reply);
-  if (parsed.kind == ReplyClass::Error) return Fail(kErrorReply, "the printer answered an error:" + parsed.text);
+  if (parsed.kind == ReplyClass::Error) return Fail(kErrorReply, "the printer answered an error:" + Utf8FromCp1252(parsed.text));
   if (sent.reply.front() != '.') return Fail(kErrorReply, "the reply is no reply frame (it does not begin with \".\")");
   return kSuccess;
 }
