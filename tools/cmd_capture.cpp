@@ -7,7 +7,7 @@
 #include "commands/clock.h"
 #include "protocol/formatters.h"
 #include "protocol/text_cp1252.h"
-#include "tools//link_cli.h"
+#include "tools/link_cli.h"
 #include "tools/subcommands.h"
 
 namespace ecf {
