@@ -49,7 +49,8 @@ std::string UsageText() {
          "  -V, --version         show the version and exit\n"
          "\n"
          "Example: provex --emulate     (the emulated printer behind Com1 to Com5)\n"
-         "Help pages E00.TXT to E77.TXT are read from the current directory.\n";
+         "Help pages E00.TXT to E77.TXT are looked for in the current directory, then beside\n"
+         "the program.\n";
 }
 
 std::string VersionText() { return std::string("provex ") + TALONEX_VERSION + "\n"; }
