@@ -118,7 +118,7 @@ QPixmap AboutPicture() {
   f.setBold(true);
   p.setFont(f);
   p.setPen(QColor(0, 0, 128));
-  p.drawText(QRect(30, 13, 48, 10), Qt::AlignCenter, QStringLiteral("CUPOM FISCAL"));
+  p.drawText(QRect(30, 13, 48, 10), Qt::AlignCenter, QStringLiteral("CUPOM"));
   p.setPen(QPen(QColor(60, 60, 60), 1, Qt::DotLine));
   for (int y = 28; y < 62; y += 6) p.drawLine(35, y, y % 12 ? 64 : 72, y);
   p.setPen(QPen(QColor(0, 0, 0), 1));

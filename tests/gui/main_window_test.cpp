@@ -150,6 +150,30 @@ TEST_F(MainWindow, AboutBoxShowsTheSameEveryTime) {
   }
 }
 
+TEST_F(MainWindow, AboutBoxTakesAllInputWhileOpen) {
+  bool tried = false;
+  // Clicks through the window system, where a modal box stops them.
+  auto clickThroughWindow = [this](const char* name) {
+    QWidget* w = Find(name);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, w->mapTo(form.get(), w->rect().center()));
+  };
+  CloseNextModal([&](QWidget*) {
+    tried = true;
+    clickThroughWindow("Esc01");
+    clickThroughWindow("Com1");
+  });
+  QTest::mouseClick(Find("BtKalvo"), Qt::LeftButton);
+  ASSERT_TRUE(tried);
+  EXPECT_EQ(form->CurrentCommand(), "00");
+  EXPECT_FALSE(Find("Panel01")->isVisible());
+  EXPECT_EQ(form->OpenedPort(), 0);
+  // The same clicks once the box is gone do select and open.
+  clickThroughWindow("Esc01");
+  clickThroughWindow("Com1");
+  EXPECT_EQ(form->CurrentCommand(), "01");
+  EXPECT_EQ(form->OpenedPort(), 1);
+}
+
 TEST_F(MainWindow, BtSairClosesTheWindowAndItsPort) {
   RecordingLink link;
   Open(link);
