@@ -17,7 +17,7 @@ namespace bench {
 namespace {
 
 constexpr int kRowHeight = 22;       // a box and the spacing under it
-constexpr int kColumnSpacing = 10;
+constexpr int kColumnSpacing = 8;
 constexpr int kMargin = 2;
 constexpr int kRadiosPerRow = 8;     // one-letter choices, in rows of this many
 constexpr int kOneRowCaptions = 48;  // captions that share one row when short enough together

@@ -54,6 +54,13 @@ const std::map<std::string, std::vector<LayoutColumn>>& Hints() {
        {{Grid({"EdLFval", "EdColVal", "MLFVAL", "EdLFE1", "EdColE1", "MLFE1", "EdLFE2", "EdcolE2", "MLFE2", "EdLFFav",
                "EdColFav", "MLFFav", "EdLFMuni", "EdColMuni", "MLFMuni"})},
         {Auto({"EdBanco45"}), Grid({"EdColDia", "EdColMEs", "EdColAno"})}}},
+      // Sale parameters: the three questions, the three short boxes with
+      // their labels above them, the four texts, the two tax questions.
+      {"Panel30",
+       {{Auto({"Sim30", "Nao30", "Sim30_2", "Nao30_2", "Sim30_1", "Nao30_1"})},
+        {Stacked({"EdECF", "EdCifrao", "EdItens"})},
+        {Auto({"edCNPJ31", "edie31", "edim31", "edcpf31"})},
+        {Auto({"SIOF", "NIOF", "Siss", "Niss"})}}},
       {"Panel50",
        {{Auto({"Sim50", "Nao50", "Sim50_1", "Nao50_1", "Sim50_2", "Nao50_2"})},
         {Auto({"Sim50_3", "Nao5_3", "Sim50_4", "Nao50_4"})}}},

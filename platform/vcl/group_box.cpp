@@ -1,10 +1,22 @@
 #include "platform/vcl/group_box.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace vcl {
+namespace {
+
+constexpr int kTitleLeft = 8;  // where the caption stands on the frame's top line
+
+}  // namespace
 
 GroupBox::GroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+QSize GroupBox::minimumSizeHint() const {
+  QSize size = QGroupBox::minimumSizeHint();
+  size.setWidth(std::max(size.width(), kTitleLeft + fontMetrics().horizontalAdvance(title()) + kTitleLeft));
+  return size;
+}
 
 void GroupBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -16,7 +28,7 @@ void GroupBox::paintEvent(QPaintEvent*) {
   p.setPen(Qt::white);
   p.drawRect(frame.adjusted(1, 1, 0, 0));
   if (title().isEmpty()) return;
-  const QRect titleRect(8, 0, fm.horizontalAdvance(title()), fm.height());
+  const QRect titleRect(kTitleLeft, 0, fm.horizontalAdvance(title()), fm.height());
   p.fillRect(titleRect, palette().window());
   p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, title());

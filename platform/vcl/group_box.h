@@ -9,6 +9,8 @@ class GroupBox : public QGroupBox {
   Q_OBJECT
  public:
   explicit GroupBox(const QString& caption, QWidget* parent = nullptr);
+  // Never narrower than its caption with the frame around it.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 // visible in the parameter area, exit normalisers, the date and time
 // checks, and the list builders.
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +53,11 @@ TEST_F(Panels, EveryControlIsVisibleWithinTheParameterArea) {
       const QRect r(label->mapTo(area, QPoint(0, 0)), label->size());
       EXPECT_TRUE(inside.contains(r)) << label->objectName().toStdString();
       EXPECT_GE(label->width(), label->sizeHint().width() - 1) << label->objectName().toStdString();
+    }
+    for (QGroupBox* group : Find(QString::fromStdString(def.name))->findChildren<QGroupBox*>()) {
+      const QRect r(group->mapTo(area, QPoint(0, 0)), group->size());
+      EXPECT_TRUE(inside.contains(r)) << group->objectName().toStdString();
+      EXPECT_GE(group->width(), group->minimumSizeHint().width()) << group->objectName().toStdString();
     }
   }
 }
