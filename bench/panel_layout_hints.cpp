@@ -8,10 +8,10 @@
 namespace bench {
 namespace {
 
-LayoutBlock Auto(std::vector<std::string> controls) { return {BlockKind::Auto, std::move(controls)}; }
-LayoutBlock Row(std::vector<std::string> controls) { return {BlockKind::Row, std::move(controls)}; }
-LayoutBlock Grid(std::vector<std::string> controls) { return {BlockKind::Grid, std::move(controls)}; }
-LayoutBlock Stacked(std::vector<std::string> controls) { return {BlockKind::Stacked, std::move(controls)}; }
+LayoutBlock Auto(std::vector<std::string> controls) { return {BlockKind::Auto, std::move(controls), {}}; }
+LayoutBlock Row(std::vector<std::string> controls) { return {BlockKind::Row, std::move(controls), {}}; }
+LayoutBlock Grid(std::vector<std::string> controls) { return {BlockKind::Grid, std::move(controls), {}}; }
+LayoutBlock Stacked(std::vector<std::string> controls) { return {BlockKind::Stacked, std::move(controls), {}}; }
 LayoutBlock Framed(const char* caption, std::vector<std::string> controls) {
   return {BlockKind::Framed, std::move(controls), caption};
 }

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   window = &form;
   form.show();
   form.activateWindow();
-  QTest::qWaitForWindowActive(&form);
+  (void)QTest::qWaitForWindowActive(&form);  // a picture is taken either way
   form.ComClick(1);
 
   if (what == "capture") {

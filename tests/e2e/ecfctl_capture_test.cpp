@@ -133,7 +133,9 @@ TEST(EcfctlCapture, RefusedOrUnansweredStartWritesNoFile) {
   };
   for (const Case& c : cases) {
     emu::Faults faults;
-    if (*c.fault) ASSERT_TRUE(emu::ParseFault(c.fault, faults));
+    if (*c.fault) {
+      ASSERT_TRUE(emu::ParseFault(c.fault, faults));
+    }
     EmulatorOnPty printer(faults);
     ASSERT_TRUE(printer.started) << printer.front.Error();
     const std::string out = printer.FilePath("reading.txt");

@@ -112,7 +112,9 @@ TEST_P(SingleExchangeFault, ReplyIsWhatArrivedWithinTheTimeOut) {
   EXPECT_LT(clock.elapsed(), kBoundMs);
   EXPECT_EQ(link.LastStatus(), c.status) << link.LastError();
   EXPECT_EQ(result.reply, expected.value_or("").substr(0, kReplyMaxChars));
-  if (c.status != serial::ReplyStatus::Complete) EXPECT_FALSE(link.LastError().empty());
+  if (c.status != serial::ReplyStatus::Complete) {
+    EXPECT_FALSE(link.LastError().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

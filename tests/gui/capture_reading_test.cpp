@@ -384,7 +384,9 @@ TEST_F(Capture, APrinterErrorInterruptsTheReadingAndKeepsWhatCame) {
     const std::vector<std::string> good = ReferenceLines(*startState, kEsc + ".1500010050#}");
     ASSERT_EQ(good.size(), static_cast<std::size_t>(c.errorAt - 1));
     EXPECT_EQ(DayFileExists(), c.fileExpected);
-    if (c.fileExpected) EXPECT_EQ(DayFile(), Joined(good));
+    if (c.fileExpected) {
+      EXPECT_EQ(DayFile(), Joined(good));
+    }
     // The failing request, then the interrupt at once.
     ASSERT_EQ(link->commands.size(), static_cast<std::size_t>(c.errorAt + 1));
     EXPECT_EQ(link->commands.back(), ecf::InterruptCommand());

@@ -31,7 +31,7 @@ class TempDir {
     path_ = mkdtemp(pattern);
   }
   ~TempDir() {
-    for (const std::string& name : {"ecf", "ecf.log", "file"}) unlink((path_ + "/" + name).c_str());
+    for (const char* name : {"ecf", "ecf.log", "file"}) unlink((path_ + "/" + std::string(name)).c_str());
     rmdir(path_.c_str());
   }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
