@@ -97,13 +97,14 @@ void FormAjuda::SetCommandSource(std::function<std::string()> source) { commandS
 
 int FormAjuda::TextPixels(ecf::HelpTextSize size) {
   // Points on a 96-dpi screen, as pixels so that the page looks the same
-  // whatever the screen's resolution.
+  // whatever the screen's resolution. 8 points are 10.67 pixels: 10 keeps
+  // the pages' 72 columns within the memo unwrapped, 11 would not.
   switch (size) {
     case ecf::HelpTextSize::Medio: return 13;   // 10 points
     case ecf::HelpTextSize::Grande: return 16;  // 12 points
     case ecf::HelpTextSize::Pequeno: break;
   }
-  return 11;  // 8 points
+  return 10;  // 8 points
 }
 
 void FormAjuda::ShowHelp() {

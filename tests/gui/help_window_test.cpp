@@ -298,14 +298,14 @@ TEST_F(HelpWindow, TheTextSizeTakesEffectAtTheNextPageBuild) {
   Select(13);
   auto* memo1 = InHelp<QPlainTextEdit>("Memo1");
   ExpectBuild([&] { F1(); });
-  EXPECT_EQ(memo1->font().pixelSize(), 11);
+  EXPECT_EQ(memo1->font().pixelSize(), 10);
   struct Case {
     const char* item;
     ecf::HelpTextSize size;
     int pixels;
   };
   for (const Case& c : {Case{"Grande1", ecf::HelpTextSize::Grande, 16}, Case{"Mdio1", ecf::HelpTextSize::Medio, 13},
-                        Case{"Pequeno1", ecf::HelpTextSize::Pequeno, 11}}) {
+                        Case{"Pequeno1", ecf::HelpTextSize::Pequeno, 10}}) {
     SCOPED_TRACE(c.item);
     const int shown = memo1->font().pixelSize();
     QAction* item = form->HelpIndex()->findChild<QAction*>(QString::fromLatin1(c.item));
