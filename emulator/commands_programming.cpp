@@ -24,11 +24,6 @@ constexpr size_t kMaxLegends = 20;
 
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-std::optional<Err> NeedNoDocument(const State& s) {
-  if (s.doc.kind != DocKind::None) return Err::CouponOpen;
-  return std::nullopt;
-}
-
 Outcome SaleParameters(State& s, const Fields& f) {
   if (auto e = NeedNoDocument(s)) return Fail(*e);
   s.programmed.saleParameters = f.values;

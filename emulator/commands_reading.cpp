@@ -36,11 +36,6 @@ namespace {
 
 using State = EmulatedPrinter::State;
 
-std::optional<Err> NeedNoDocument(const State& s) {
-  if (s.doc.kind != DocKind::None) return Err::CouponOpen;
-  return std::nullopt;
-}
-
 // A new document ends the chance to cancel or authenticate the previous one.
 int StartDocument(State& s) {
   s.lastFiscal.reset();

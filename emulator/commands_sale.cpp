@@ -25,11 +25,6 @@ namespace {
 
 using State = EmulatedPrinter::State;
 
-std::optional<Err> NeedNoDocument(const State& s) {
-  if (s.doc.kind != DocKind::None) return Err::CouponOpen;
-  return std::nullopt;
-}
-
 // The open document must be of `kind` and, when `untotalled`, not totalled.
 std::optional<Err> NeedOpen(const State& s, DocKind kind, bool untotalled = true) {
   if (s.doc.kind == DocKind::None) return Err::CouponNotOpen;

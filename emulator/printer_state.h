@@ -181,6 +181,12 @@ std::vector<CommandDef> ReadingCommands();      // 13-16, 18, 21-23, 27-29, 41-4
 std::vector<CommandDef> ProgrammingCommands();  // 30, 31, 33-36, 38-40, 47
 std::vector<CommandDef> ChequeCommands();       // 20, 24-26, 44-46, 48, 49, 51, 52
 
+// Most commands need no coupon or receipt open.
+inline std::optional<Err> NeedNoDocument(const EmulatedPrinter::State& s) {
+  if (s.doc.kind != DocKind::None) return Err::CouponOpen;
+  return std::nullopt;
+}
+
 // Texts that go into replies: bytes that would break the frame or the line
 // ("}", ESC, XON, XOFF, other control bytes) become "?"; the payload is cut
 // so that the reply keeps within 255 characters.
