@@ -1,3 +1,4 @@
+#include <map>
 #include "bench/panel_layout.h"
 
 #include <QCheckBox>
@@ -32,6 +33,19 @@ struct Item {
   bool expanding = false;     // holds a field that takes the column's spare width
 };
 
+// Labels and group boxes are named after what they hold; the few that the
+// system knows by a name of their own keep it.
+QString GeneratedName(const std::string& generated) {
+  static const std::map<std::string, std::string> known = {
+      {"Group_Tavo1", "GroupBox20"},
+      {"Frame_EdTavoIni", "GroupBox21"},
+      {"Label_EdTavoIni", "Label86"},
+      {"Label_EdTavoFim", "Label87"},
+  };
+  const auto it = known.find(generated);
+  return QString::fromStdString(it == known.end() ? generated : it->second);
+}
+
 class Builder {
  public:
   Builder(QWidget* panel, const ecf::PanelDef& def, const std::map<std::string, QWidget*>& widgets)
@@ -55,7 +69,7 @@ class Builder {
   }
   QLabel* Label(const std::string& text, const std::string& forControl, QWidget* buddy = nullptr) {
     auto* label = new QLabel(FromCp1252(text), panel_);
-    label->setObjectName(QString::fromStdString("Label_" + forControl));
+    label->setObjectName(GeneratedName("Label_" + forControl));
     if (buddy) label->setBuddy(buddy);
     return label;
   }
@@ -70,7 +84,7 @@ bool IsExpanding(const QWidget* w) { return w && w->sizePolicy().horizontalPolic
 
 Item Builder::GroupItem(const std::vector<const ecf::ControlDef*>& toggles, bool vertical) {
   auto* box = new vcl::GroupBox(FromCp1252(toggles.front()->group), panel_);
-  box->setObjectName(QString::fromStdString("Group_" + toggles.front()->name));
+  box->setObjectName(GeneratedName("Group_" + toggles.front()->name));
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(6, 1, 6, 2);
   grid->setHorizontalSpacing(8);
@@ -167,7 +181,7 @@ std::vector<Item> Builder::AutoItems(const std::vector<std::string>& names, bool
 
 Item Builder::FramedItem(const std::string& caption, const std::vector<std::string>& names) {
   auto* box = new vcl::GroupBox(QString::fromStdString(caption), panel_);
-  box->setObjectName(QString::fromStdString("Frame_" + (names.empty() ? std::string() : names.front())));
+  box->setObjectName(GeneratedName("Frame_" + (names.empty() ? std::string() : names.front())));
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(6, 1, 6, 3);
   grid->setHorizontalSpacing(6);

@@ -256,3 +256,28 @@ TEST_F(Panels, ListBuildersAppendAndMoveTheFocus) {
 
 }  // namespace
 }  // namespace benchtest
+
+namespace benchtest {
+namespace {
+
+// The capture panel's groups and labels carry the names the system knows them by.
+TEST_F(BenchWindow, CapturePanelGroupsAndLabelsHaveTheirOwnNames) {
+  Select(QStringLiteral("TAVO"));
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {{"GroupBox20", " Selecione o tipo de Leitura "},
+               {"GroupBox21", " Seleção "},
+               {"Label86", "Inicial"},
+               {"Label87", "Final"}};
+  for (const auto& c : cases) {
+    QWidget* w = Find(QString::fromLatin1(c.name));
+    ASSERT_NE(w, nullptr) << c.name;
+    const QString text = qobject_cast<QGroupBox*>(w) ? qobject_cast<QGroupBox*>(w)->title()
+                                                     : qobject_cast<QLabel*>(w)->text();
+    EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace benchtest
