@@ -54,6 +54,46 @@ void Add(std::vector<ControlDef>& to, const std::vector<ControlDef>& more) {
   to.insert(to.end(), more.begin(), more.end());
 }
 
+// The cheque fields that commands 24 and 51 share, from bank number to date,
+// under each command's own names: one table feeds the panel and the text.
+struct ChequeFields {
+  const char* bank;
+  const char* amount;
+  Option before, after, front;
+  const char* line1;
+  const char* line2;
+  Option digits[4];
+  const char* date;
+};
+
+const ChequeFields kCheque24 = {"EdBanco",  "EdValor24",
+                                {"EdVerso1", "S"}, {"EdVerso2", "N"}, {"EdVerso3", " "},
+                                "EdTexto1", "Edtexto2",
+                                {{"Ano1", "1"}, {"Ano2", "2"}, {"Ano3", "3"}, {"Ano4", "4"}},
+                                "EdData24"};
+
+const ChequeFields kCheque51 = {"EdBanco51", "EdValor51",
+                                {"EdVersoA51", "S"}, {"EdVersoD51", "N"}, {"EdFrente51", " "},
+                                "EdIA51", "EdIA251",
+                                {{"EdDig1Ano51", "1"}, {"EdDig2Ano51", "2"},
+                                 {"EdDig3Ano51", "3"}, {"EdDig4Ano51", "4"}},
+                                "EdData51"};
+
+// The controls of the cheque fields, in tab order.
+std::vector<ControlDef> ChequeControls(const ChequeFields& f) {
+  std::vector<ControlDef> controls =
+      YearDigits({f.digits[0].radio, f.digits[1].radio, f.digits[2].radio, f.digits[3].radio});
+  Add(controls, {
+                    Edit(f.bank, "No Banco", 3).OnExit(ExitRecipe::Zeros, 3),
+                    MaskEdit(f.amount, "Valor", "", 12).OnExit(ExitRecipe::Money, 12),
+                    Edit(f.line1, "Informações Adicionais", 60),
+                    Edit(f.line2, "Informações Adicionais", 60),
+                    MaskEdit(f.date, "Data", "99/99/9999;1;_", 10, "  /  /    ").OnExit(ExitRecipe::DateCheck),
+                });
+  Add(controls, AdditionalInfo(f.before.radio, f.after.radio, f.front.radio));
+  return controls;
+}
+
 PanelDef Panel20() {
   const char* logo = " Imprime Logotipo ? ";
   const char* attribute = " Atributo de Impressão ";
@@ -72,16 +112,7 @@ PanelDef Panel20() {
 }
 
 PanelDef Panel24() {
-  std::vector<ControlDef> controls = YearDigits({"Ano1", "Ano2", "Ano3", "Ano4"});
-  Add(controls, {
-                    Edit("EdBanco", "No Banco", 3).OnExit(ExitRecipe::Zeros, 3),
-                    MaskEdit("EdValor24", "Valor", "", 12).OnExit(ExitRecipe::Money, 12),
-                    Edit("EdTexto1", "Informações Adicionais", 60),
-                    Edit("Edtexto2", "Informações Adicionais", 60),
-                    MaskEdit("EdData24", "Data", "99/99/9999;1;_", 10, "  /  /    ").OnExit(ExitRecipe::DateCheck),
-                });
-  Add(controls, AdditionalInfo("EdVerso1", "EdVerso2", "EdVerso3"));
-  return MakePanel(24, std::move(controls), [](const PanelRecord&) { return std::string("EdBanco"); });
+  return MakePanel(24, ChequeControls(kCheque24), [](const PanelRecord&) { return std::string("EdBanco"); });
 }
 
 PanelDef Panel44() {
@@ -166,15 +197,7 @@ PanelDef Panel49() {
 }
 
 PanelDef Panel51() {
-  std::vector<ControlDef> controls = YearDigits({"EdDig1Ano51", "EdDig2Ano51", "EdDig3Ano51", "EdDig4Ano51"});
-  Add(controls, {
-                    Edit("EdBanco51", "No Banco", 3).OnExit(ExitRecipe::Zeros, 3),
-                    MaskEdit("EdValor51", "Valor", "", 12).OnExit(ExitRecipe::Money, 12),
-                    Edit("EdIA51", "Informações Adicionais", 60),
-                    Edit("EdIA251", "Informações Adicionais", 60),
-                    MaskEdit("EdData51", "Data", "99/99/9999;1;_", 10, "  /  /    ").OnExit(ExitRecipe::DateCheck),
-                });
-  Add(controls, AdditionalInfo("EdVersoA51", "EdVersoD51", "EdFrente51"));
+  std::vector<ControlDef> controls = ChequeControls(kCheque51);
   Add(controls, {Radio("S51_cmc7", "Sim", "Leitura CMC7 ?"), Radio("N51_cmc7", "Não", "Leitura CMC7 ?")});
   return MakePanel(51, std::move(controls),
                [](const PanelRecord& r) { return std::string(r.Checked("S51_cmc7") ? "S51_cmc7" : "N51_cmc7"); });
@@ -193,17 +216,6 @@ Composition Compose20(const PanelRecord& r) {
           {}};
 }
 
-// The cheque body that commands 24 and 51 share, from bank number to date.
-struct ChequeFields {
-  const char* bank;
-  const char* amount;
-  Option before, after, front;
-  const char* line1;
-  const char* line2;
-  Option digits[4];
-  const char* date;
-};
-
 std::string ChequeBody(const PanelRecord& r, const ChequeFields& f) {
   return r.Text(f.bank) + PreencheZeros(r.Text(f.amount), 12) + Choice(r, {f.before, f.after, f.front}, " ") +
          Spaced(r, f.line1, 60) + Spaced(r, f.line2, 60) +
@@ -211,12 +223,7 @@ std::string ChequeBody(const PanelRecord& r, const ChequeFields& f) {
 }
 
 Composition Compose24(const PanelRecord& r) {
-  static const ChequeFields fields = {"EdBanco",  "EdValor24",
-                                      {"EdVerso1", "S"}, {"EdVerso2", "N"}, {"EdVerso3", " "},
-                                      "EdTexto1", "Edtexto2",
-                                      {{"Ano1", "1"}, {"Ano2", "2"}, {"Ano3", "3"}, {"Ano4", "4"}},
-                                      "EdData24"};
-  return {CommandFrame("24", ChequeBody(r, fields)), {}};
+  return {CommandFrame("24", ChequeBody(r, kCheque24)), {}};
 }
 
 Composition Compose25(const PanelRecord&) { return {CommandFrame("25", ""), {}}; }
@@ -257,15 +264,7 @@ Composition Compose49(const PanelRecord& r) {
 }
 
 Composition Compose51(const PanelRecord& r) {
-  static const ChequeFields fields = {"EdBanco51", "EdValor51",
-                                      {"EdVersoA51", "S"}, {"EdVersoD51", "N"}, {"EdFrente51", " "},
-                                      "EdIA51", "EdIA251",
-                                      {{"EdDig1Ano51", "1"},
-                                       {"EdDig2Ano51", "2"},
-                                       {"EdDig3Ano51", "3"},
-                                       {"EdDig4Ano51", "4"}},
-                                      "EdData51"};
-  return {CommandFrame("51", r.Flag("S51_cmc7") + ChequeBody(r, fields)), {}};
+  return {CommandFrame("51", r.Flag("S51_cmc7") + ChequeBody(r, kCheque51)), {}};
 }
 
 Composition Compose52(const PanelRecord& r) {
