@@ -46,6 +46,26 @@ QString GeneratedName(const std::string& generated) {
   return QString::fromStdString(it == known.end() ? generated : it->second);
 }
 
+// One item on its row of a two-column grid: label and field, or the whole
+// row. Stretch: the field takes the column's width; Own: a field that does
+// not expand keeps its own width, at the left.
+enum class FieldWidth { Stretch, Own };
+
+void PlaceRow(QGridLayout* grid, const Item& item, int row, FieldWidth width) {
+  if (item.span) {
+    if (item.layout)
+      grid->addLayout(item.layout, row, 0, 1, 2);
+    else
+      grid->addWidget(item.field, row, 0, 1, 2);
+    return;
+  }
+  if (item.label) grid->addWidget(item.label, row, 0);
+  if (width == FieldWidth::Stretch || item.expanding)
+    grid->addWidget(item.field, row, 1);
+  else
+    grid->addWidget(item.field, row, 1, Qt::AlignLeft);
+}
+
 class Builder {
  public:
   Builder(QWidget* panel, const ecf::PanelDef& def, const std::map<std::string, QWidget*>& widgets)
@@ -187,18 +207,7 @@ Item Builder::FramedItem(const std::string& caption, const std::vector<std::stri
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
   int row = 0;
-  for (const Item& item : AutoItems(names)) {
-    if (item.span) {
-      if (item.layout)
-        grid->addLayout(item.layout, row, 0, 1, 2);
-      else
-        grid->addWidget(item.field, row, 0, 1, 2);
-    } else {
-      if (item.label) grid->addWidget(item.label, row, 0);
-      grid->addWidget(item.field, row, 1);
-    }
-    ++row;
-  }
+  for (const Item& item : AutoItems(names)) PlaceRow(grid, item, row++, FieldWidth::Stretch);
   grid->setColumnStretch(1, 1);
   Item item;
   item.field = box;
@@ -268,20 +277,8 @@ void Builder::LayColumns(const std::vector<std::vector<Item>>& columns) {
     bool expanding = false;
     int row = 0;
     for (const Item& item : column) {
-      if (item.span) {
-        if (item.layout)
-          grid->addLayout(item.layout, row, 0, 1, 2);
-        else
-          grid->addWidget(item.field, row, 0, 1, 2);
-      } else {
-        if (item.label) grid->addWidget(item.label, row, 0);
-        if (item.expanding)
-          grid->addWidget(item.field, row, 1);
-        else
-          grid->addWidget(item.field, row, 1, Qt::AlignLeft);
-      }
+      PlaceRow(grid, item, row++, FieldWidth::Own);
       expanding = expanding || item.expanding;
-      ++row;
     }
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);  // spare width behind the fields, not between label and field
