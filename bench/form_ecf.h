@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "capture/endings.h"
 #include "commands/panel_record.h"
 #include "protocol/exchange.h"
 
@@ -19,6 +20,7 @@ class QTimer;
 
 namespace vcl {
 class BevelPanel;
+class CaptureLog;
 class StatusBar;
 }  // namespace vcl
 
@@ -58,6 +60,8 @@ class FormECF : public QWidget {
   HelpIndexMenu* HelpIndex() const { return ajudaTotal_; }  // AjudaTotal
   // A reading capture is running (form_ecf_capture.cpp).
   bool CaptureRunning() const { return capturing_; }
+  // How the last capture ended (Whole before any).
+  ecf::capture::Ending LastCaptureEnding() const { return lastCaptureEnding_; }
 
   // Palette routines.
   void ClearSelection();
@@ -66,11 +70,6 @@ class FormECF : public QWidget {
 
   // The hourglass on the bench's busy controls, or the default cursor.
   void SetBusyCursor(bool on);
-
-  // The parsed exchange of a capture: sends `command`, adds an error reply's
-  // text to MemoResposta; true unless the reply is an error (or the command
-  // could not go out, or nothing came back).
-  bool ExchangeCommand(const std::string& command, ecf::ParsedReply* parsed = nullptr);
 
  public slots:
   void FormActivate();
@@ -134,6 +133,8 @@ class FormECF : public QWidget {
   QPushButton* btCancela_ = nullptr;
   ParameterPanels* panels_ = nullptr;
   QPlainTextEdit* memoTavo_ = nullptr;
+  vcl::CaptureLog* captureLog_ = nullptr;  // feeds MemoTavo during a capture
+  ecf::capture::Ending lastCaptureEnding_ = ecf::capture::Ending::Whole;
   vcl::BevelPanel* resposta_ = nullptr;
   QPlainTextEdit* memoComando_ = nullptr;
   QPlainTextEdit* memoResposta_ = nullptr;

@@ -1,11 +1,13 @@
 // provex: the command test bench.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <cstdio>
 
 #include "bench/command_line.h"
 #include "bench/form_ecf.h"
 #include "platform/link_setup/link_setup.h"
+#include "platform/process/stop_signals.h"
 
 namespace {
 
@@ -50,6 +52,20 @@ int main(int argc, char** argv) {
   }
 
   bench::FormECF form(link.SerialLink());
+  // Ctrl-C, SIGTERM and SIGHUP close the window as its close box does: a
+  // capture running then is interrupted and keeps its lines, the port is
+  // closed, and the exit status says the reading was stopped.
+  ecf::process::CatchStopSignals();
+  if (ecf::process::StopSignalFd() >= 0) {
+    auto* stopWatch = new QSocketNotifier(ecf::process::StopSignalFd(), QSocketNotifier::Read, &form);
+    QObject::connect(stopWatch, &QSocketNotifier::activated, &form, [&form, stopWatch] {
+      stopWatch->setEnabled(false);
+      form.close();
+    });
+  }
   form.show();
-  return app.exec();
+  const int status = app.exec();
+  if (ecf::process::StopSignalled() && form.LastCaptureEnding() == ecf::capture::Ending::Stopped)
+    return ecf::capture::kExitStopped;
+  return status;
 }
