@@ -152,6 +152,17 @@ TEST(TavoCommandLine, HelpAndVersionShowTheVersionRecordWithoutADisplay) {
   EXPECT_EQ(version.out, "TAVO 2.0.0.0 - Captura leitura de memória fiscal para meio Disquete\n");
 }
 
+// The window where no display can be opened: a clear word and a status,
+// not an abort.
+TEST(TavoCommandLine, WindowWithoutADisplaySaysSoAndHowToRunWithoutOne) {
+  QTemporaryDir dir;
+  const TavoRun run = RunTavo({}, dir.path(), true);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, tavo::kExitNoDisplay) << run.err;
+  EXPECT_NE(run.err.find("não há tela disponível"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << run.err;
+}
+
 struct RangeCase {
   const char* name;
   int port;
