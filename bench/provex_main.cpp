@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   }
 
   bench::FormECF form(link.SerialLink());
+  // Each port radio names the device behind it.
+  for (int port = ecf::serial::kFirstPort; port <= ecf::serial::kLastPort; ++port)
+    if (auto* radio = form.findChild<QWidget*>(QStringLiteral("Com%1").arg(port)))
+      radio->setToolTip(QStringLiteral("Com%1: %2").arg(port).arg(QString::fromStdString(link.Options().ports.DeviceOf(port))));
   // Ctrl-C, SIGTERM and SIGHUP close the window as its close box does: a
   // capture running then is interrupted and keeps its lines, the port is
   // closed, and the exit status says the reading was stopped.
