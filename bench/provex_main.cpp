@@ -6,6 +6,7 @@
 #include "bench/command_line.h"
 #include "bench/form_ecf.h"
 #include "platform/link_setup/link_setup.h"
+#include "platform/vcl/app_icon.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);  // takes Qt's own arguments out
+  vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
