@@ -37,5 +37,5 @@ rm -f build/talonex_*.deb
 package=$(ls build/talonex_*.deb)
 echo "Package: $package"
 if ((lint)); then
-  lintian --info --display-info "$package"
+  lintian --display-info "$package"
 fi
