@@ -8,6 +8,7 @@
 #include "bench/form_ecf.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/stop_signals.h"
+#include "platform/vcl/app_icon.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);  // takes Qt's own arguments out
+  vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

@@ -12,6 +12,7 @@
 #include "capture_tool/form_tavo.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/stop_signals.h"
+#include "platform/vcl/app_icon.h"
 #include "platform/vcl/message_box.h"
 #include "protocol/text_cp1252.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   qInstallMessageHandler(nullptr);
+  vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("TAVO"));
 
   ecf::link::LinkSetup link;
