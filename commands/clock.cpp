@@ -35,14 +35,14 @@ bool DigitParts(const std::string& text, char sep, std::vector<std::string>& par
   return true;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysIn(int month, int year) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : days[month - 1];
-}
-
 }  // namespace
+
+bool DateExists(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
 
 DateTime SettableClock::Now() const {
   if (fixed_) return *fixed_;
@@ -78,7 +78,7 @@ std::optional<DateTime> ParseDate(const std::string& text) {
   d.month = std::stoi(parts[1]);
   d.year = std::stoi(parts[2]);
   if (parts[2].size() == 2) d.year += d.year < 50 ? 2000 : 1900;  // the usual two-digit window
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.month, d.year))
+  if (d.year < 1 || !DateExists(d.year, d.month, d.day))
     return std::nullopt;
   return d;
 }

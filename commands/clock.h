@@ -34,6 +34,11 @@ std::string ShortDate(const DateTime& t);      // DD/MM/YYYY
 std::string ShortDateYY(const DateTime& t);    // DD/MM/YY
 std::string TimeText(const DateTime& t);       // HH:MM:SS
 
+// The one calendar of the system (the bench's and the capture's date checks,
+// the emulated printer's clock): true when the day exists in the Gregorian
+// calendar.
+bool DateExists(int year, int month, int day);
+
 // Parses "DD/MM/YYYY" or "DD/MM/YY" (days and months of one or two digits
 // are taken too); every position must be filled and the date must exist.
 std::optional<DateTime> ParseDate(const std::string& text);

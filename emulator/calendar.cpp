@@ -1,5 +1,7 @@
 #include "emulator/calendar.h"
 
+#include "commands/clock.h"
+
 #include <chrono>
 #include <ctime>
 
@@ -60,13 +62,7 @@ long long SecondsFromCivil(const Civil& c) {
   return DaysFromCivil(c.year, c.month, c.day) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
 }
 
-bool DateExists(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1) return false;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int last = month == 2 && leap ? 29 : kDays[month - 1];
-  return day <= last;
-}
+bool DateExists(int year, int month, int day) { return ecf::DateExists(year, month, day); }
 
 long long HostLocalSeconds() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

@@ -14,6 +14,7 @@ struct Civil {
 long long DaysFromCivil(int year, int month, int day);
 Civil CivilFromSeconds(long long seconds);
 long long SecondsFromCivil(const Civil& c);
+// The system's one calendar (commands/clock.h), for the printer's dates.
 bool DateExists(int year, int month, int day);
 
 // The host's local wall time now, in seconds.
