@@ -48,7 +48,7 @@ void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
     return;
   }
   commandOut_ = false;
-  const serial::LineReply reply = line_.Receive();
+  const serial::LineReply& reply = line_.Receive();
   status_ = reply.status;
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : line_.LastError();
   const std::size_t kept =

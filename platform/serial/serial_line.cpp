@@ -72,6 +72,7 @@ bool SerialLine::Open(const std::string& device, int baud) {
 }
 
 void SerialLine::Close() {
+  inputFrom_ = inputTo_ = 0;
   if (port_) {
     if (port_->isOpen()) port_->close();
     port_.reset();
@@ -137,8 +138,8 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   // behind a reply's "}", a reply that came after its time-out, the reply to
   // a command whose reply was never fetched. Only then is the line drained,
   // which keeps a clean exchange down to one write, one wait and one read.
-  if (unsettled_ || port_->bytesAvailable() > 0) {
-    port_->readAll();
+  if (unsettled_ || InputWaiting()) {
+    DropInput();
     port_->clear(QSerialPort::Input);
     if (WentAway()) return false;
     port_->clearError();
@@ -173,58 +174,72 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   return true;
 }
 
-LineReply SerialLine::Receive() {
-  LineReply reply;
+bool SerialLine::InputWaiting() { return inputFrom_ < inputTo_ || port_->bytesAvailable() > 0; }
+
+void SerialLine::DropInput() {
+  inputFrom_ = inputTo_ = 0;
+  port_->skip(port_->bytesAvailable());
+}
+
+const LineReply& SerialLine::Finish(ReplyStatus status) {
+  reply_.status = status;
+  reply_.text.assign(assembler_.Text());
+  reply_.droppedChars = assembler_.DroppedChars();
+  return reply_;
+}
+
+const LineReply& SerialLine::Receive() {
+  assembler_.Reset();
   if (!IsOpen()) {
     error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
-    return reply;
+    return Finish(ReplyStatus::Failed);
   }
   error_.clear();
   replyPending_ = false;
-  ReplyAssembler assembler;
   const QDeadlineTimer deadline(timeoutMs_);
-  char chunk[256];
-  while (!assembler.Complete()) {
-    if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(Remaining(deadline))) {
-      if (WentAway()) {
+  while (!assembler_.Complete()) {
+    if (inputFrom_ == inputTo_) {
+      if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(Remaining(deadline))) {
         // What arrived before the device went is kept.
-        reply.text = assembler.Text();
-        reply.droppedChars = assembler.DroppedChars();
-        return reply;
+        if (WentAway()) return Finish(ReplyStatus::Failed);
+        if (deadline.hasExpired()) break;
+        if (port_->error() != QSerialPort::NoError) {
+          Fail("cannot read: " + port_->errorString().toStdString());
+          port_->clearError();
+          Finish(ReplyStatus::Failed);
+          reply_.droppedChars = 0;
+          return reply_;
+        }
+        continue;
       }
-      if (deadline.hasExpired()) break;
-      if (port_->error() != QSerialPort::NoError) {
-        Fail("cannot read: " + port_->errorString().toStdString());
-        port_->clearError();
-        reply.text = assembler.Text();
-        return reply;
-      }
-      continue;
+      // One copy off the port into the line's own buffer.
+      const qint64 got = port_->read(input_.data(), static_cast<qint64>(input_.size()));
+      if (got <= 0) continue;
+      inputFrom_ = 0;
+      inputTo_ = static_cast<std::size_t>(got);
     }
-    // Take bytes up to the "}" only; anything behind it stays on the port.
-    const qint64 seen = port_->peek(chunk, sizeof chunk);
-    if (seen <= 0) continue;
-    const std::size_t taken = assembler.Feed(std::string_view(chunk, static_cast<std::size_t>(seen)));
-    port_->read(chunk, static_cast<qint64>(taken));
+    // Bytes up to the "}" make the reply; anything behind it stays in front
+    // of the port's input.
+    inputFrom_ += assembler_.Feed(std::string_view(input_.data() + inputFrom_, inputTo_ - inputFrom_));
   }
-  reply.text = assembler.Text();
-  reply.droppedChars = assembler.DroppedChars();
-  if (assembler.Complete()) {
-    reply.status = ReplyStatus::Complete;
+  if (assembler_.Complete()) {
     unsettled_ = false;
-  } else if (assembler.ReceivedChars() == 0) {
-    reply.status = ReplyStatus::Silent;
-    Fail("no reply within " + WaitText());
-  } else {
-    reply.status = ReplyStatus::Unterminated;
-    Fail("the reply did not end with \"}\" within " + WaitText() + " (" +
-         std::to_string(assembler.ReceivedChars()) + " characters arrived)");
+    return Finish(ReplyStatus::Complete);
   }
-  return reply;
+  if (assembler_.ReceivedChars() == 0) {
+    Fail("no reply within " + WaitText());
+    return Finish(ReplyStatus::Silent);
+  }
+  Fail("the reply did not end with \"}\" within " + WaitText() + " (" +
+       std::to_string(assembler_.ReceivedChars()) + " characters arrived)");
+  return Finish(ReplyStatus::Unterminated);
 }
 
-LineReply SerialLine::Exchange(std::string_view command, LineHandshake handshake) {
-  if (!Send(command, handshake)) return LineReply{};
+const LineReply& SerialLine::Exchange(std::string_view command, LineHandshake handshake) {
+  if (!Send(command, handshake)) {
+    assembler_.Reset();
+    return Finish(ReplyStatus::Failed);
+  }
   return Receive();
 }
 

@@ -73,7 +73,7 @@ void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, seria
     error_ = kCommandTooLongMessage;
     return;
   }
-  const serial::LineReply reply = it->second->Exchange(std::string_view(command, length), handshake);
+  const serial::LineReply& reply = it->second->Exchange(std::string_view(command, length), handshake);
   status_ = reply.status;
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : it->second->LastError();
   const std::size_t kept = std::min(reply.text.size(), kReplyMaxChars);
