@@ -249,6 +249,7 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
               " peak %.1f MiB\n",
               rssAtStart, rssBefore, rssAfter, rssPeak);
   if (serial && !ecfctl.empty()) {
+    serialLink->ClosePort(1);  // the device is opened for one program at a time
     const double perLine = EcfctlMicrosPerLine(ecfctl, front.DevicePath(), end, expected);
     if (perLine < 0) {
       std::fprintf(stderr, "capture_bench: ecfctl capture failed on %s\n", front.DevicePath().c_str());

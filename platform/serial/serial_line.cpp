@@ -5,6 +5,14 @@
 #include <QThread>
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include "platform/serial/reply_assembler.h"
 
 namespace ecf::serial {
@@ -15,6 +23,12 @@ constexpr int kDsrPollMs = 10;
 int Remaining(const QDeadlineTimer& deadline) {
   return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
+
+#ifdef Q_OS_UNIX
+// Errors of a device that is no longer there (unplugged, or a pseudo-terminal
+// whose other side closed).
+bool GoneErrno(int error) { return error == EIO || error == ENXIO || error == ENODEV || error == EBADF; }
+#endif
 
 }  // namespace
 
@@ -81,10 +95,14 @@ void SerialLine::Close() {
 
 bool SerialLine::WentAway() {
   if (!port_ || port_->error() != QSerialPort::ResourceError) return false;
+  GoneAway();
+  return true;
+}
+
+void SerialLine::GoneAway() {
   error_ = "the device " + device_ + " went away (unplugged or closed)";
   goneDevice_ = device_;
   Close();
-  return true;
 }
 
 bool SerialLine::ApplyHandshake(LineHandshake handshake) {
@@ -148,17 +166,25 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   if (!ApplyHandshake(handshake)) return false;
   if (handshake == LineHandshake::DsrDtr && !WaitForDsr()) return false;
 
-  if (port_->write(command.data(), static_cast<qint64>(command.size())) != static_cast<qint64>(command.size())) {
+  // Straight to the device when it takes the bytes at once (the usual case);
+  // Qt's write buffer and a wait only for what it could not take.
+  std::size_t sent = 0;
+  if (!WriteNow(command, sent)) return false;
+  if (sent > 0) {
+    // Until its reply has been read whole, the line is not settled.
+    unsettled_ = true;
+    replyPending_ = true;
+  }
+  if (sent == command.size()) return true;
+  const qint64 rest = static_cast<qint64>(command.size() - sent);
+  if (port_->write(command.data() + sent, rest) != rest) {
     if (WentAway()) return false;
     Fail("cannot write: " + port_->errorString().toStdString());
     port_->clearError();
     return false;
   }
-  // Until its reply has been read whole, the line is not settled.
   unsettled_ = true;
   replyPending_ = true;
-  // Straight to the device when it takes the bytes at once (the usual case);
-  // a wait only for what it could not take.
   port_->flush();
   const QDeadlineTimer deadline(timeoutMs_);
   while (port_->bytesToWrite() > 0) {
@@ -172,6 +198,70 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
     }
   }
   return true;
+}
+
+bool SerialLine::WriteNow(std::string_view command, std::size_t& sent) {
+  sent = 0;
+#ifdef Q_OS_UNIX
+  if (port_->bytesToWrite() > 0) return true;  // behind what Qt holds, in order
+  const int fd = static_cast<int>(port_->handle());
+  while (sent < command.size()) {
+    const ssize_t put = ::write(fd, command.data() + sent, command.size() - sent);
+    if (put > 0) {
+      sent += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      if (GoneErrno(errno)) {
+        GoneAway();
+      } else {
+        Fail(std::string("cannot write: ") + std::strerror(errno));
+      }
+      return false;
+    }
+    break;  // the device takes no more now: the rest goes through Qt's buffer
+  }
+#else
+  (void)command;
+#endif
+  return true;
+}
+
+long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
+  // Qt's buffer first: an event loop may have read ahead of us.
+  if (port_->bytesAvailable() > 0) return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+#ifdef Q_OS_UNIX
+  const int fd = static_cast<int>(port_->handle());
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, Remaining(deadline));
+  if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("cannot read: ") + std::strerror(errno)), -1);
+  if (ready == 0) return 0;
+  const ssize_t got = ::read(fd, input_.data(), input_.size());
+  if (got > 0) return static_cast<long>(got);
+  const int error = got < 0 ? errno : 0;
+  if (got < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)) return 0;
+  if ((got < 0 && GoneErrno(error)) || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    GoneAway();
+    return -1;
+  }
+  if (got < 0) {
+    Fail(std::string("cannot read: ") + std::strerror(error));
+    return -1;
+  }
+  return 0;
+#else
+  if (!port_->waitForReadyRead(Remaining(deadline))) {
+    if (WentAway()) return -1;
+    if (port_->error() != QSerialPort::NoError && !deadline.hasExpired()) {
+      Fail("cannot read: " + port_->errorString().toStdString());
+      port_->clearError();
+      return -1;
+    }
+    return 0;
+  }
+  return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+#endif
 }
 
 bool SerialLine::InputWaiting() { return inputFrom_ < inputTo_ || port_->bytesAvailable() > 0; }
@@ -199,22 +289,18 @@ const LineReply& SerialLine::Receive() {
   const QDeadlineTimer deadline(timeoutMs_);
   while (!assembler_.Complete()) {
     if (inputFrom_ == inputTo_) {
-      if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(Remaining(deadline))) {
-        // What arrived before the device went is kept.
-        if (WentAway()) return Finish(ReplyStatus::Failed);
+      // One copy off the port into the line's own buffer.
+      const long got = ReadSome(deadline);
+      if (got < 0) {
+        // The device went away or failed: what arrived before is kept.
+        Finish(ReplyStatus::Failed);
+        if (IsOpen()) reply_.droppedChars = 0;
+        return reply_;
+      }
+      if (got == 0) {
         if (deadline.hasExpired()) break;
-        if (port_->error() != QSerialPort::NoError) {
-          Fail("cannot read: " + port_->errorString().toStdString());
-          port_->clearError();
-          Finish(ReplyStatus::Failed);
-          reply_.droppedChars = 0;
-          return reply_;
-        }
         continue;
       }
-      // One copy off the port into the line's own buffer.
-      const qint64 got = port_->read(input_.data(), static_cast<qint64>(input_.size()));
-      if (got <= 0) continue;
       inputFrom_ = 0;
       inputTo_ = static_cast<std::size_t>(got);
     }

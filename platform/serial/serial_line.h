@@ -18,6 +18,7 @@
 #include "platform/serial/port_map.h"
 #include "platform/serial/reply_assembler.h"
 
+class QDeadlineTimer;
 class QSerialPort;
 
 namespace ecf::serial {
@@ -80,6 +81,9 @@ class SerialLine {
   bool WentAway();
   void Fail(const std::string& reason);
   std::string WaitText() const;
+  void GoneAway();
+  bool WriteNow(std::string_view command, std::size_t& sent);
+  long ReadSome(const QDeadlineTimer& deadline);
   bool InputWaiting();
   void DropInput();
   const LineReply& Finish(ReplyStatus status);
