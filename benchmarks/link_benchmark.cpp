@@ -2,14 +2,23 @@
 // against the same emulated printer on a pseudo-terminal.
 //
 // 1. Round trip: one command and its reply, through the bench's link library
-//    and the command exchange, against a minimal read/write loop on the same
-//    device written here. The two run in alternating blocks so that drift of
-//    the machine hits both alike. Target: ours at most 1.10 times the raw loop.
+//    and the command exchange, against a minimal write/poll/read loop on the
+//    same device written here. Both write the same command and read the same
+//    reply bytes (checked). The two take turns in blocks so that drift of the
+//    machine hits both alike; each round trip is timed on its own and a run's
+//    ratio is taken on the medians. Several runs pinned (the client and the
+//    emulated printer's thread on one core, so that no cross-core wake-up
+//    hides the difference) and several unpinned, alternating; the median run
+//    and the spread of each are printed. Target: ours at most 1.05 times the
+//    raw loop, pinned and unpinned.
 // 2. Capture: `ecfctl capture` of a reading of 1,000 lines from the emulated
 //    printer pacing its replies at 9600 baud, against the time the bytes of
-//    every command and reply need on the wire (10 bits a byte). Target: at
-//    most 1.05 times. The raw loop reads the same reading once more, which
-//    shows what the emulated printer's pacing itself adds.
+//    every command and reply need on the wire (10 bits a byte), then the raw
+//    loop reading the same reading, which shows what the emulated printer's
+//    pacing itself adds. Each client several times; medians. Target: ecfctl
+//    at most 1.05 times the wire time.
+// 3. count ours|raw N: N round trips of one side, untimed, for an
+//    instruction count under callgrind (see README).
 //
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
@@ -19,10 +28,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,10 +51,13 @@ using namespace ecf;
 constexpr int kBlocks = 20;
 constexpr int kRoundTripsPerBlock = 250;
 constexpr int kWarmUp = 200;
+constexpr int kRuns = 5;  // per mode, pinned and unpinned
+constexpr int kPinnedCore = 1;
 constexpr int kCaptureBaud = 9600;
 constexpr int kCaptureLines = 1000;
+constexpr int kCaptureRuns = 3;
 
-// The minimal loop: write the command, read until "}".
+// The minimal loop: write the command, read the reply up to its "}".
 class RawLoop {
  public:
   explicit RawLoop(const std::string& device) {
@@ -59,164 +74,288 @@ class RawLoop {
   }
   bool Ok() const { return fd_ >= 0; }
 
-  bool RoundTrip(const std::string& command) {
+  // The reply lands in Reply(); false on a failure of the device. Not
+  // inlined, so that callgrind can count it (see README).
+  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
     if (write(fd_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) return false;
-    char buffer[256];
+    length_ = 0;
     for (;;) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 5000) <= 0) return false;
-      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      const ssize_t n = read(fd_, reply_ + length_, sizeof reply_ - length_);
       if (n <= 0) return false;
-      if (std::memchr(buffer, '}', static_cast<std::size_t>(n))) return true;
+      const void* brace = std::memchr(reply_ + length_, '}', static_cast<std::size_t>(n));
+      length_ += static_cast<std::size_t>(n);
+      if (brace || length_ == sizeof reply_) return true;
     }
   }
+  std::string Reply() const { return std::string(reply_, length_); }
 
  private:
   int fd_ = -1;
+  char reply_[kReplyMaxChars] = {};
+  std::size_t length_ = 0;
 };
 
-// Each round trip is timed on its own: the machine may be busy with other
-// work, and the medians shrug off the round trips it delayed.
 using Samples = std::vector<double>;
 
 double Median(Samples samples) {
+  if (samples.empty()) return 0;
   std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
   return samples[samples.size() / 2];
 }
 
-bool OursBlock(const std::string& device, const std::string& command, int count, Samples& samples) {
-  serial::PortMap ports;
-  ports.Map(1, device);
-  serkalvo::SerkalvoLink link(ports);
-  if (!link.OpenPort(1, 5)) {
-    std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link.LastError().c_str());
+// Our side: the bench's link library and the command exchange.
+class Ours {
+ public:
+  explicit Ours(const std::string& device) : link_(Ports(device)), exchange_(link_) {
+    ok_ = link_.OpenPort(1, 5);
+    if (!ok_) std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link_.LastError().c_str());
+  }
+  bool Ok() const { return ok_; }
+  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
+    reply_ = exchange_.Send(command).reply;
+    return !reply_.empty();
+  }
+  const std::string& Reply() const { return reply_; }
+
+ private:
+  static serial::PortMap Ports(const std::string& device) {
+    serial::PortMap ports;
+    ports.Map(1, device);
+    return ports;
+  }
+  serkalvo::SerkalvoLink link_;
+  CommandExchange exchange_;
+  bool ok_ = false;
+  std::string reply_;
+};
+
+// One block of round trips, each timed on its own: the machine may be busy
+// with other work, and the medians shrug off the round trips it delayed.
+template <typename Side>
+bool Block(const std::string& device, const std::string& command, const std::string& expected, Samples& samples) {
+  Side side(device);
+  if (!side.Ok()) return false;
+  for (int i = 0; i < kWarmUp; ++i) side.RoundTrip(command);
+  QElapsedTimer clock;
+  for (int i = 0; i < kRoundTripsPerBlock; ++i) {
+    clock.start();
+    const bool ok = side.RoundTrip(command);
+    const double ns = static_cast<double>(clock.nsecsElapsed());
+    if (!ok || side.Reply() != expected) {
+      std::fprintf(stderr, "a round trip failed or read other bytes: \"%s\"\n", side.Reply().c_str());
+      return false;
+    }
+    samples.push_back(ns);
+  }
+  return true;
+}
+
+// The calling thread on one core, or on every core the process may use;
+// the emulated printer's thread, started afterwards, inherits it.
+bool Pin(bool pinned, const cpu_set_t& all) {
+  if (!pinned) return sched_setaffinity(0, sizeof all, &all) == 0;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+struct Run {
+  double ours = 0, raw = 0;  // medians, microseconds
+  double Ratio() const { return ours / raw; }
+};
+
+bool OneRun(bool pinned, const cpu_set_t& all, Run& run) {
+  if (!Pin(pinned, all)) {
+    std::perror("sched_setaffinity");
     return false;
   }
-  CommandExchange exchange(link);
-  for (int i = 0; i < kWarmUp; ++i) exchange.Send(command);
-  QElapsedTimer clock;
-  for (int i = 0; i < count; ++i) {
-    clock.start();
-    if (exchange.Send(command).reply.empty()) return false;
-    samples.push_back(static_cast<double>(clock.nsecsElapsed()));
-  }
-  return true;
-}
-
-bool RawBlock(const std::string& device, const std::string& command, int count, Samples& samples) {
-  RawLoop raw(device);
-  if (!raw.Ok()) return false;
-  for (int i = 0; i < kWarmUp; ++i) raw.RoundTrip(command);
-  QElapsedTimer clock;
-  for (int i = 0; i < count; ++i) {
-    clock.start();
-    if (!raw.RoundTrip(command)) return false;
-    samples.push_back(static_cast<double>(clock.nsecsElapsed()));
-  }
-  return true;
-}
-
-int RoundTrip() {
   emu::PtyFront front;
   if (!front.Start({})) {
     std::fprintf(stderr, "the emulated printer did not start: %s\n", front.Error().c_str());
-    return 1;
+    return false;
   }
   // A reading line request outside a reading: a short error reply every time.
   const std::string command = NextLineCommand();
+  const std::string expected = emu::EmulatedPrinter(front.Printer()).Handle(command).value_or("");
   Samples ours, raw;
   for (int block = 0; block < kBlocks; ++block) {
-    if (!OursBlock(front.DevicePath(), command, kRoundTripsPerBlock, ours) ||
-        !RawBlock(front.DevicePath(), command, kRoundTripsPerBlock, raw)) {
+    if (!Block<Ours>(front.DevicePath(), command, expected, ours) ||
+        !Block<RawLoop>(front.DevicePath(), command, expected, raw))
+      return false;
+  }
+  run.ours = Median(ours) / 1000;
+  run.raw = Median(raw) / 1000;
+  return true;
+}
+
+void Summary(const char* name, const std::vector<Run>& runs) {
+  Samples ratios, ours, raw;
+  for (const Run& r : runs) {
+    ratios.push_back(r.Ratio());
+    ours.push_back(r.ours);
+    raw.push_back(r.raw);
+  }
+  const double median = Median(ratios);
+  std::printf("round trip   %-9s ratio ours/raw: median %.3f, spread %.3f to %.3f over %zu runs;"
+              " median ours %.1f us, raw %.1f us (target at most 1.05: %s)\n",
+              name, median, *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()), runs.size(), Median(ours), Median(raw),
+              median <= 1.05 ? "met" : "NOT MET");
+}
+
+int RoundTrip() {
+  cpu_set_t all;
+  if (sched_getaffinity(0, sizeof all, &all) != 0) {
+    std::perror("sched_getaffinity");
+    return 1;
+  }
+  std::printf("round trip   %d runs pinned to core %d and %d unpinned, alternating; each run %d blocks of %d"
+              " round trips a side, medians\n",
+              kRuns, CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, kRuns, kBlocks, kRoundTripsPerBlock);
+  std::vector<Run> pinned, unpinned;
+  for (int i = 0; i < 2 * kRuns; ++i) {
+    const bool pin = i % 2 == 0;
+    Run run;
+    if (!OneRun(pin, all, run)) {
       std::fprintf(stderr, "a round trip failed\n");
+      Pin(false, all);
       return 1;
     }
+    (pin ? pinned : unpinned).push_back(run);
+    std::printf("round trip   run %2d %-9s median ours %6.1f us, raw %6.1f us, ratio %.3f\n", i / 2 + 1,
+                pin ? "pinned" : "unpinned", run.ours, run.raw, run.Ratio());
+    std::fflush(stdout);
   }
-  double oursTotal = 0, rawTotal = 0;
-  for (double t : ours) oursTotal += t;
-  for (double t : raw) rawTotal += t;
-  const double n = static_cast<double>(ours.size());
-  std::printf("round trip   median ours %.1f us, raw loop %.1f us (means %.1f and %.1f), %d round trips each\n",
-              Median(ours) / 1000, Median(raw) / 1000, oursTotal / n / 1000, rawTotal / n / 1000,
-              static_cast<int>(n));
-  std::printf("round trip   ratio ours/raw = %.3f on the medians, %.3f on the means (target at most 1.10)\n",
-              Median(ours) / Median(raw), oursTotal / rawTotal);
+  Pin(false, all);
+  Summary("pinned", pinned);
+  Summary("unpinned", unpinned);
   return 0;
 }
 
-int Capture(const char* ecfctl) {
+// N round trips of one side, untimed: what callgrind counts per exchange.
+int Count(const std::string& side, int n) {
+  emu::PtyFront front;
+  if (!front.Start({})) return 1;
+  const std::string command = NextLineCommand();
+  bool ok = true;
+  if (side == "ours") {
+    Ours ours(front.DevicePath());
+    for (int i = 0; ok && i < n; ++i) ok = ours.RoundTrip(command);
+  } else {
+    RawLoop raw(front.DevicePath());
+    for (int i = 0; ok && i < n; ++i) ok = raw.RoundTrip(command);
+  }
+  return ok ? 0 : 1;
+}
+
+// One capture by ecfctl and one by the raw loop, each from a fresh printer.
+bool OneCapture(const char* ecfctl, double& ecfctlSeconds, double& rawSeconds, double& wireSeconds, int& lines,
+                long long& bytes) {
   // A fiscal-memory reading of R reductions of one line each has R + 3 lines.
   emu::PtyOptions options;
   options.baud = kCaptureBaud;
   options.printer.reductions = kCaptureLines - 3;
   options.printer.linesPerRecord = 1;
+  const std::string last = PreencheZeros(std::to_string(kCaptureLines - 3), 4);
+  const std::string start = CaptureByReductions("0001", last);
   emu::PtyFront front;
   if (!front.Start(options)) {
     std::fprintf(stderr, "the emulated printer did not start: %s\n", front.Error().c_str());
-    return 1;
+    return false;
   }
-  const std::string last = PreencheZeros(std::to_string(kCaptureLines - 3), 4);
-  const std::string start = CaptureByReductions("0001", last);
-
   // The bytes on the wire, worked out on a copy of the printer.
   emu::EmulatedPrinter copy(front.Printer());
-  long long bytes = 0;
-  int lines = 0;
+  bytes = 0;
+  lines = 0;
   for (std::string command = start;; command = NextLineCommand()) {
     const std::string reply = copy.Handle(command).value_or("");
     bytes += static_cast<long long>(command.size() + reply.size());
     if (reply.size() > 1 && reply[1] == ']') break;
     if (ParseReply(reply).kind != ReplyClass::Success || lines > kCaptureLines) {
       std::fprintf(stderr, "the emulated printer did not give the reading: %s\n", reply.c_str());
-      return 1;
+      return false;
     }
     ++lines;
   }
-  const double wireSeconds = static_cast<double>(bytes) * 10 / kCaptureBaud;
+  wireSeconds = static_cast<double>(bytes) * 10 / kCaptureBaud;
 
   QTemporaryDir dir;
-  const QString out = dir.filePath("reading.txt");
   QProcess process;
   QElapsedTimer clock;
   clock.start();
   process.start(QString::fromLocal8Bit(ecfctl),
-                {"capture", "--port", QString::fromStdString(front.DevicePath()), "--out", out,
-                 "15", "0001", QString::fromStdString(last)});
+                {"capture", "--port", QString::fromStdString(front.DevicePath()), "--out",
+                 dir.filePath("reading.txt"), "15", "0001", QString::fromStdString(last)});
   if (!process.waitForFinished(10 * 60 * 1000) || process.exitCode() != 0) {
     std::fprintf(stderr, "the capture failed: %s\n", process.readAllStandardError().constData());
-    return 1;
+    return false;
   }
-  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  ecfctlSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
-  // The same reading through the raw loop: what the emulated printer's own
-  // pacing costs over the wire time, apart from our code.
-  double rawSeconds = -1;
-  {
-    RawLoop raw(front.DevicePath());
-    QElapsedTimer rawClock;
-    rawClock.start();
-    bool ok = raw.Ok() && raw.RoundTrip(start);
-    for (int i = 0; ok && i < lines; ++i) ok = raw.RoundTrip(NextLineCommand());
-    if (ok) rawSeconds = static_cast<double>(rawClock.nsecsElapsed()) / 1e9;
+  // The same reading through the raw loop, from a printer of its own.
+  front.Stop();
+  if (!front.Start(options)) return false;
+  RawLoop raw(front.DevicePath());
+  QElapsedTimer rawClock;
+  rawClock.start();
+  bool ok = raw.Ok() && raw.RoundTrip(start);
+  for (int i = 0; ok && i < lines; ++i) ok = raw.RoundTrip(NextLineCommand());
+  rawSeconds = static_cast<double>(rawClock.nsecsElapsed()) / 1e9;
+  return ok;
+}
+
+int Capture(const char* ecfctl, int runs) {
+  Samples ecfctlRuns, rawRuns;
+  double wire = 0;
+  int lines = 0;
+  long long bytes = 0;
+  for (int i = 0; i < runs; ++i) {
+    double e = 0, r = 0;
+    if (!OneCapture(ecfctl, e, r, wire, lines, bytes)) return 1;
+    ecfctlRuns.push_back(e);
+    rawRuns.push_back(r);
+    std::printf("capture      run %d: ecfctl capture %.2f s (%.3f of the wire), raw loop %.2f s (%.3f)\n", i + 1, e,
+                e / wire, r, r / wire);
+    std::fflush(stdout);
   }
-  std::printf("capture      %d lines, %lld bytes on the wire at %d baud: wire %.2f s, ecfctl capture %.2f s,"
-              " raw loop %.2f s\n",
-              lines, bytes, kCaptureBaud, wireSeconds, seconds, rawSeconds);
-  std::printf("capture      ratio ecfctl/wire = %.3f (target at most 1.05); raw loop/wire = %.3f\n",
-              seconds / wireSeconds, rawSeconds / wireSeconds);
+  const double e = Median(ecfctlRuns), r = Median(rawRuns);
+  std::printf("capture      %d lines, %lld bytes on the wire at %d baud: wire %.2f s; medians of %d runs:"
+              " ecfctl capture %.2f s (spread %.2f to %.2f), raw loop %.2f s (spread %.2f to %.2f)\n",
+              lines, bytes, kCaptureBaud, wire, runs, e, *std::min_element(ecfctlRuns.begin(), ecfctlRuns.end()),
+              *std::max_element(ecfctlRuns.begin(), ecfctlRuns.end()), r,
+              *std::min_element(rawRuns.begin(), rawRuns.end()), *std::max_element(rawRuns.begin(), rawRuns.end()));
+  std::printf("capture      ratio ecfctl/wire = %.3f (target at most 1.05: %s); raw loop/wire = %.3f\n", e / wire,
+              e / wire <= 1.05 ? "met" : "NOT MET", r / wire);
   return 0;
 }
 
 }  // namespace
 
-// link_benchmark [round-trip | capture] [PATH-OF-ECFCTL]: both by default.
+// link_benchmark [round-trip | capture [RUNS] | count ours|raw N] [--ecfctl PATH]:
+// round trip and capture by default.
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::string which = argc > 1 ? argv[1] : "";
-  const char* ecfctl = argc > 2 ? argv[2] : ECFCTL_PATH;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const char* ecfctl = ECFCTL_PATH;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--ecfctl") {
+      ecfctl = argv[i + 2];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+      break;
+    }
+  const std::string which = args.empty() ? "" : args[0];
+  if (which == "count" && args.size() == 3) return Count(args[1], std::atoi(args[2].c_str()));
+  if (!which.empty() && which != "round-trip" && which != "capture") {
+    std::fprintf(stderr, "usage: link_benchmark [round-trip | capture [RUNS] | count ours|raw N] [--ecfctl PATH]\n");
+    return 2;
+  }
   int failed = 0;
   if (which.empty() || which == "round-trip") failed |= RoundTrip();
   std::fflush(stdout);
-  if (which.empty() || which == "capture") failed |= Capture(ecfctl);
+  const int runs = which == "capture" && args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : kCaptureRuns;
+  if (which.empty() || which == "capture") failed |= Capture(ecfctl, runs);
   return failed;
 }

@@ -12,8 +12,6 @@ namespace ecf::emu {
 
 namespace {
 
-constexpr size_t kReceivedKept = 65536;
-
 const std::map<int, CommandDef>& CommandTable() {
   static const std::map<int, CommandDef> table = [] {
     std::map<int, CommandDef> all;
@@ -72,11 +70,14 @@ EmulatedPrinter::EmulatedPrinter(const PrinterOptions& options, const Faults& fa
 
 EmulatedPrinter::~EmulatedPrinter() = default;
 EmulatedPrinter::EmulatedPrinter(const EmulatedPrinter& other)
-    : faults_(other.faults_), received_(other.received_), state_(std::make_unique<State>(*other.state_)) {}
+    : faults_(other.faults_), received_(other.received_),
+      receivedBytes_(other.receivedBytes_),
+      state_(std::make_unique<State>(*other.state_)) {}
 EmulatedPrinter& EmulatedPrinter::operator=(const EmulatedPrinter& other) {
   if (this != &other) {
     faults_ = other.faults_;
     received_ = other.received_;
+    receivedBytes_ = other.receivedBytes_;
     state_ = std::make_unique<State>(*other.state_);
   }
   return *this;
@@ -91,9 +92,21 @@ bool EmulatedPrinter::CouponOpen() const { return state_->doc.kind != DocKind::N
 bool EmulatedPrinter::ReadingRunning() const { return state_->reading.has_value(); }
 const std::vector<FiscalRecord>& EmulatedPrinter::FiscalMemory() const { return state_->memory; }
 
-std::optional<std::string> EmulatedPrinter::Handle(const std::string& command) {
-  if (received_.size() >= kReceivedKept) received_.erase(received_.begin(), received_.begin() + kReceivedKept / 2);
+// Past a bound the oldest go in one batch, down to half of both bounds, so
+// that the cost of letting go stays small per command.
+void EmulatedPrinter::Remember(const std::string& command) {
   received_.push_back(command);
+  receivedBytes_ += command.size();
+  if (received_.size() <= kReceivedKeptCommands && receivedBytes_ <= kReceivedKeptBytes) return;
+  std::size_t drop = 0;
+  while (received_.size() - drop > 1 &&
+         (received_.size() - drop > kReceivedKeptCommands / 2 || receivedBytes_ > kReceivedKeptBytes / 2))
+    receivedBytes_ -= received_[drop++].size();
+  received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+std::optional<std::string> EmulatedPrinter::Handle(const std::string& command) {
+  Remember(command);
   std::optional<std::string> reply = Answer(command);
   if (!reply || faults_.silent) return std::nullopt;
   return Spoil(std::move(*reply));

@@ -24,6 +24,12 @@ struct Faults {
 // returns false for anything else.
 bool ParseFault(const std::string& text, Faults& faults);
 
+// The history of commands received is bounded in entries and in bytes: past
+// either bound the oldest commands are let go, down to half of both, so that
+// a printer left running for days keeps its memory flat.
+constexpr std::size_t kReceivedKeptCommands = 65536;
+constexpr std::size_t kReceivedKeptBytes = 1 << 20;
+
 // Length of the reply the overlong fault gives.
 constexpr std::size_t kOverlongReplyChars = 300;
 
@@ -95,7 +101,8 @@ class EmulatedPrinter {
   bool CouponOpen() const;
   bool ReadingRunning() const;
   const std::vector<FiscalRecord>& FiscalMemory() const;
-  // The most recent commands received (the oldest are let go past 65,536).
+  // The most recent commands received, oldest first (bounded: see
+  // kReceivedKeptCommands and kReceivedKeptBytes; the newest is always kept).
   const std::vector<std::string>& Received() const { return received_; }
 
   struct State;  // defined in emulator/printer_state.h
@@ -106,7 +113,10 @@ class EmulatedPrinter {
   std::string Spoil(std::string reply) const;
 
   Faults faults_;
+  void Remember(const std::string& command);
+
   std::vector<std::string> received_;
+  std::size_t receivedBytes_ = 0;  // characters of the commands in received_
   std::unique_ptr<State> state_;
 };
 

@@ -26,7 +26,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kPollMillis = 50;  // longest wait before the thread looks at its stop flag
+// Longest wait before a thread that cannot make progress (a hung-up device,
+// a peer that reads nothing) looks at its stop flag again. An idle printer
+// does not poll: it sleeps on the device and on its wake-up pipe.
+constexpr int kPollMillis = 50;
 constexpr char kXon = 0x11, kXoff = 0x13;
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -65,12 +68,14 @@ struct PtyFront::Impl {
   std::ofstream log;
   std::thread thread;
   std::atomic<bool> stop{false};
+  int wake[2] = {-1, -1};  // written by Stop and Hangup: the thread wakes at once
 
   void Run();
   void Answer(const std::string& command, SteadyClock::time_point firstByte);
   void Write(const std::string& reply, SteadyClock::time_point firstByte, std::size_t commandBytes);
   bool WriteSome(const char* data, std::size_t size);
   void Log(const std::string& line);
+  bool Wait(short events, int timeoutMillis);
   void JoinThread();
   void CloseDevice();
 };
@@ -88,14 +93,14 @@ void PtyFront::Impl::Run() {
   SteadyClock::time_point firstByte{};
   char buffer[1024];
   while (!stop.load()) {
-    pollfd p{master, POLLIN, 0};
-    const int ready = poll(&p, 1, kPollMillis);
+    pollfd p[2] = {{master, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    const int ready = poll(p, 2, -1);
     if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) continue;
-    if (p.revents & (POLLERR | POLLNVAL)) break;
-    if (!(p.revents & POLLIN)) {
+    if (ready <= 0 || (p[1].revents & POLLIN)) continue;
+    if (p[0].revents & (POLLERR | POLLNVAL)) break;
+    if (!(p[0].revents & POLLIN)) {
       // A hang-up with no data: nothing to read until a peer opens the device again.
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMillis));
+      Wait(0, kPollMillis);
       continue;
     }
     const ssize_t got = read(master, buffer, sizeof buffer);
@@ -142,8 +147,7 @@ bool PtyFront::Impl::WriteSome(const char* data, std::size_t size) {
       continue;
     }
     if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
-    pollfd p{master, POLLOUT, 0};
-    poll(&p, 1, kPollMillis);
+    Wait(POLLOUT, kPollMillis);
   }
   return size == 0;
 }
@@ -174,8 +178,20 @@ void PtyFront::Impl::Write(const std::string& reply, SteadyClock::time_point fir
   }
 }
 
+// Waits for `events` on the device (none: only for the time to pass), at
+// most timeoutMillis, and returns at once when Stop or Hangup asks.
+bool PtyFront::Impl::Wait(short events, int timeoutMillis) {
+  pollfd p[2] = {{wake[0], POLLIN, 0}, {events ? master : -1, events, 0}};
+  return poll(p, 2, timeoutMillis) > 0 && (p[1].revents & events);
+}
+
 void PtyFront::Impl::JoinThread() {
   stop.store(true);
+  if (wake[1] >= 0) {
+    const char c = 0;
+    while (write(wake[1], &c, 1) < 0 && errno == EINTR) {
+    }
+  }
   if (thread.joinable()) thread.join();
 }
 
@@ -183,6 +199,10 @@ void PtyFront::Impl::CloseDevice() {
   if (master >= 0) close(master);
   if (slave >= 0) close(slave);
   master = slave = -1;
+  for (int& fd : wake) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
 }
 
 PtyFront::PtyFront() : impl_(std::make_unique<Impl>()) {}
@@ -213,6 +233,12 @@ bool PtyFront::Start(const PtyOptions& options) {
   fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
   fcntl(d.master, F_SETFD, FD_CLOEXEC);
   fcntl(d.slave, F_SETFD, FD_CLOEXEC);
+  if (pipe2(d.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    d.error = Errno("cannot make the wake-up pipe");
+    d.wake[0] = d.wake[1] = -1;
+    d.CloseDevice();
+    return false;
+  }
 
   if (!options.logPath.empty()) {
     d.log.open(options.logPath, std::ios::app | std::ios::binary);

@@ -1,13 +1,24 @@
 // capture_bench: captures a fiscal-memory reading of 100,000 lines (or
 // --lines N) from the emulated printer in the bench window, offscreen, the
-// way a user does it (TAVO, the range, "&Executa"), and prints the time per
-// line of the first and of the last thousand lines. The log and the file
-// grow all the while; the cost of a line must not grow with them.
+// way a user does it (TAVO, the range, "&Executa"), and prints:
+//   - processor time of the window's thread per line, for the first, the
+//     middle and the last thousand lines (medians, means beside them), and
+//     the ratio last/first on the medians (target: at most 1.10);
+//   - the processor time per line over the whole capture;
+//   - the process's memory (resident set, from /proc/self/status) at its
+//     start, when the capture starts and when it ends, and its peak;
+//   - on the pseudo-terminal, the processor time per line of `ecfctl
+//     capture` reading the same reading from the same device (from the
+//     child's resource usage), and the window's cost against it (target: at
+//     most 3 times).
 //
-//   capture_bench [--lines N] [--serial]
+//   capture_bench [--lines N] [--in-process | --serial] [--ecfctl PATH]
 //
-// --serial puts the printer on a pseudo-terminal behind the real serial
-// link instead of answering in process (the line then dominates the time).
+// Without --in-process or --serial it runs both, one after the other, each
+// in a process of its own so that the memory figures of one do not carry
+// into the other. --serial puts the printer on a pseudo-terminal behind the
+// real serial link (its thread answers in this process, outside the window's
+// thread); --in-process has the link call the printer directly.
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
@@ -22,7 +33,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "bench/form_ecf.h"
 #include "bench/parameter_panels.h"
@@ -32,9 +48,14 @@
 #include "platform/vcl/message_box.h"
 #include "protocol/frames.h"
 
+extern char** environ;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr double kFlatTarget = 1.10;     // last thousand lines / first thousand, medians
+constexpr double kEcfctlTarget = 3.0;    // window / ecfctl capture, processor time per line
 
 // The GUI thread's own processor time, in microseconds: what a line costs
 // the program, whatever else the machine is doing.
@@ -42,6 +63,16 @@ double ThreadMicros() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(key);
+  while (std::getline(in, line))
+    if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atof(line.c_str() + n + 1) / 1024;
+  return -1;
 }
 
 // The link, with the moment every line request came back.
@@ -65,12 +96,13 @@ class TimedLink : public ecf::SerialLinkBinding {
 
  private:
   void Stamp(const char* command) {
-    if (stamps.empty() || command == ecf::NextLineCommand()) {
+    if (stamps.empty() || nextLine_ == command) {
       stamps.push_back(Clock::now());
       cpu.push_back(ThreadMicros());
     }
   }
   ecf::SerialLinkBinding& inner_;
+  const std::string nextLine_ = ecf::NextLineCommand();
 };
 
 struct Figures {
@@ -81,7 +113,8 @@ struct Figures {
 // being from the reply before it to its own.
 Figures PerLine(const std::vector<double>& micros, std::size_t first, std::size_t count) {
   std::vector<double> us;
-  for (std::size_t i = first; i < first + count && i < micros.size(); ++i) us.push_back(micros[i] - micros[i - 1]);
+  for (std::size_t i = std::max<std::size_t>(first, 1); i < first + count && i < micros.size(); ++i)
+    us.push_back(micros[i] - micros[i - 1]);
   Figures f;
   if (us.empty()) return f;
   f.mean = std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(us.size());
@@ -95,22 +128,36 @@ long CountLines(const std::string& path) {
   return std::count(std::istreambuf_iterator<char>(in), {}, '\n');
 }
 
-}  // namespace
+// Runs a program to its end; its processor time (user and system) in
+// seconds, or -1 when it could not run or failed.
+double RunForCpu(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // its progress on standard error
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  long lines = 100000;
-  bool serial = false;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--lines") && i + 1 < argc) {
-      lines = std::atol(argv[++i]);
-    } else if (!std::strcmp(argv[i], "--serial")) {
-      serial = true;
-    } else {
-      std::fprintf(stderr, "usage: capture_bench [--lines N] [--serial]\n");
-      return 2;
-    }
-  }
+// ecfctl capture of the reductions [0001, end] from the device: processor
+// time per line in microseconds, or -1.
+double EcfctlMicrosPerLine(const std::string& ecfctl, const std::string& device, const char* end, long lines) {
+  const double cpu = RunForCpu({ecfctl, "capture", "--port", device, "--out", "ecfctl.txt", "15", "0001", end});
+  if (cpu < 0 || CountLines("ecfctl.txt") != lines) return -1;
+  return cpu * 1e6 / static_cast<double>(lines);
+}
+
+int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ecfctl) {
+  const double rssAtStart = StatusMiB("VmRSS");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -162,35 +209,97 @@ int main(int argc, char** argv) {
   form.Record().SetText("EdTavoIni", "0001");
   form.Record().SetText("EdTavoFim", end);
   form.Panels().Refresh();
+  QApplication::processEvents();
 
+  const double rssBefore = StatusMiB("VmRSS");
   const Clock::time_point begin = Clock::now();
   form.BtEnviaClick();
   const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  const double rssAfter = StatusMiB("VmRSS"), rssPeak = StatusMiB("VmHWM");
 
   const std::vector<Clock::time_point>& t = link.stamps;
   const long captured = CountLines("14122023.KLV");
   // stamps: the start reply (line 1), lines 2 .. L, then the end reply.
   const std::size_t lineStamps = t.size() > 1 ? t.size() - 1 : 0;
   std::printf("capture_bench: %s link, %ld lines expected, %ld in the file, %.2f s in all (%.1f us a line)\n",
-              serial ? "serial" : "in-process", expected, captured, seconds, seconds * 1e6 / std::max(captured, 1L));
-  if (captured != expected || lineStamps < 2001) {
+              serial ? "serial (pseudo-terminal)" : "in-process", expected, captured, seconds,
+              seconds * 1e6 / static_cast<double>(std::max(captured, 1L)));
+  if (captured != expected || lineStamps < 1001) {
     std::fprintf(stderr, "capture_bench: the capture did not run to its end\n");
     return 1;
   }
   std::vector<double> wall;
   for (const Clock::time_point& p : t) wall.push_back(std::chrono::duration<double, std::micro>(p - t[0]).count());
-  const std::size_t middle = lineStamps / 2, last = lineStamps - 1000;
-  std::printf("  microseconds a line      wall clock (median)    processor time (median)\n");
+  const std::size_t middle = lineStamps / 2 - 500, last = lineStamps - 1000;
+  std::printf("  microseconds a line      processor time: median (mean)    wall clock: median (mean)\n");
   const auto row = [&](const char* name, std::size_t from) {
     const Figures w = PerLine(wall, from, 1000), c = PerLine(link.cpu, from, 1000);
-    std::printf("  %-22s %10.1f (%8.1f)    %10.1f (%8.1f)\n", name, w.mean, w.median, c.mean, c.median);
-    return std::make_pair(w.mean, c.mean);
+    std::printf("  %-22s %14.1f (%8.1f)   %14.1f (%8.1f)\n", name, c.median, c.mean, w.median, w.mean);
+    return c.median;
   };
-  const auto first = row("first thousand lines", 1);
+  const double first = row("first thousand lines", 1);
   row("middle thousand lines", middle);
-  const auto final = row("last thousand lines", last);
-  const double wallRatio = final.first / first.first, cpuRatio = final.second / first.second;
-  std::printf("  last / first: %.2f wall clock, %.2f processor time (target: at most 1.20) %s\n", wallRatio, cpuRatio,
-              cpuRatio <= 1.2 ? "met" : "NOT MET");
+  const double final = row("last thousand lines", last);
+  const double ratio = final / first;
+  std::printf("  last / first thousand, processor time on the medians: %.2f (target at most %.2f: %s)\n", ratio,
+              kFlatTarget, ratio <= kFlatTarget ? "met" : "NOT MET");
+  const double windowPerLine = (link.cpu[lineStamps] - link.cpu[0]) / static_cast<double>(lineStamps);
+  std::printf("  processor time of the window's thread over the whole capture: %.1f us a line\n", windowPerLine);
+  std::printf("  memory (resident): %.1f MiB at the start, %.1f MiB when the capture starts, %.1f MiB at the end;"
+              " peak %.1f MiB\n",
+              rssAtStart, rssBefore, rssAfter, rssPeak);
+  if (serial && !ecfctl.empty()) {
+    serialLink->ClosePort(1);  // the device is opened for one program at a time
+    const double perLine = EcfctlMicrosPerLine(ecfctl, front.DevicePath(), end, expected);
+    if (perLine < 0) {
+      std::fprintf(stderr, "capture_bench: ecfctl capture failed on %s\n", front.DevicePath().c_str());
+      return 1;
+    }
+    std::printf("  ecfctl capture, same reading on the same device: %.1f us of processor time a line"
+                " (its whole process, start-up included)\n",
+                perLine);
+    std::printf("  window / ecfctl capture, processor time a line: %.2f (target at most %.1f: %s)\n",
+                windowPerLine / perLine, kEcfctlTarget, windowPerLine / perLine <= kEcfctlTarget ? "met" : "NOT MET");
+  }
+  std::fflush(stdout);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  long lines = 100000;
+  int modes = 0;  // 1 in-process, 2 serial, 0 both
+  std::string ecfctl = ECFCTL_PATH;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--lines") && i + 1 < argc) {
+      lines = std::atol(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--serial")) {
+      modes = 2;
+    } else if (!std::strcmp(argv[i], "--in-process")) {
+      modes = 1;
+    } else if (!std::strcmp(argv[i], "--ecfctl") && i + 1 < argc) {
+      ecfctl = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: capture_bench [--lines N] [--in-process | --serial] [--ecfctl PATH]\n");
+      return 2;
+    }
+  }
+  if (modes != 0) return RunOne(argc, argv, lines, modes == 2, ecfctl);
+  // Both, each in a fresh process.
+  const std::string self = "/proc/self/exe", count = std::to_string(lines);
+  int failed = 0;
+  for (const char* mode : {"--in-process", "--serial"}) {
+    std::fflush(stdout);
+    std::vector<std::string> args = {argv[0], "--lines", count, mode, "--ecfctl", ecfctl};
+    std::vector<char*> childArgv;
+    for (std::string& a : args) childArgv.push_back(a.data());
+    childArgv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, childArgv.data(), environ) != 0) return 1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = 1;
+  }
+  return failed;
 }

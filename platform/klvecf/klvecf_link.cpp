@@ -51,7 +51,7 @@ void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
     return;
   }
   commandOut_ = false;
-  const serial::LineReply reply = line_.Receive();
+  const serial::LineReply& reply = line_.Receive();
   status_ = reply.status;
   replyStatus_ = serial::ToLinkReplyStatus(reply, line_.IsOpen());
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : line_.LastError();

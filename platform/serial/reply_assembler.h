@@ -17,6 +17,8 @@ class ReplyAssembler {
   // Takes bytes from the front of `bytes` up to the closing "}" and returns
   // how many it took; bytes after the "}" are left to the caller.
   std::size_t Feed(std::string_view bytes);
+  // Ready for the next reply; the text's storage is kept for it.
+  void Reset();
 
   bool Complete() const { return complete_; }
   const std::string& Text() const { return text_; }  // at most 255 characters

@@ -5,6 +5,14 @@
 #include <QThread>
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include "platform/serial/reply_assembler.h"
 
 namespace ecf::serial {
@@ -15,6 +23,12 @@ constexpr int kDsrPollMs = 10;
 int Remaining(const QDeadlineTimer& deadline) {
   return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
+
+#ifdef Q_OS_UNIX
+// Errors of a device that is no longer there (unplugged, or a pseudo-terminal
+// whose other side closed).
+bool GoneErrno(int error) { return error == EIO || error == ENXIO || error == ENODEV || error == EBADF; }
+#endif
 
 }  // namespace
 
@@ -72,6 +86,7 @@ bool SerialLine::Open(const std::string& device, int baud) {
 }
 
 void SerialLine::Close() {
+  inputFrom_ = inputTo_ = 0;
   if (port_) {
     if (port_->isOpen()) port_->close();
     port_.reset();
@@ -80,10 +95,14 @@ void SerialLine::Close() {
 
 bool SerialLine::WentAway() {
   if (!port_ || port_->error() != QSerialPort::ResourceError) return false;
+  GoneAway();
+  return true;
+}
+
+void SerialLine::GoneAway() {
   error_ = "the device " + device_ + " went away (unplugged or closed)";
   goneDevice_ = device_;
   Close();
-  return true;
 }
 
 bool SerialLine::ApplyHandshake(LineHandshake handshake) {
@@ -137,8 +156,8 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   // behind a reply's "}", a reply that came after its time-out, the reply to
   // a command whose reply was never fetched. Only then is the line drained,
   // which keeps a clean exchange down to one write, one wait and one read.
-  if (unsettled_ || port_->bytesAvailable() > 0) {
-    port_->readAll();
+  if (unsettled_ || InputWaiting()) {
+    DropInput();
     port_->clear(QSerialPort::Input);
     if (WentAway()) return false;
     port_->clearError();
@@ -147,17 +166,25 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   if (!ApplyHandshake(handshake)) return false;
   if (handshake == LineHandshake::DsrDtr && !WaitForDsr()) return false;
 
-  if (port_->write(command.data(), static_cast<qint64>(command.size())) != static_cast<qint64>(command.size())) {
+  // Straight to the device when it takes the bytes at once (the usual case);
+  // Qt's write buffer and a wait only for what it could not take.
+  std::size_t sent = 0;
+  if (!WriteNow(command, sent)) return false;
+  if (sent > 0) {
+    // Until its reply has been read whole, the line is not settled.
+    unsettled_ = true;
+    replyPending_ = true;
+  }
+  if (sent == command.size()) return true;
+  const qint64 rest = static_cast<qint64>(command.size() - sent);
+  if (port_->write(command.data() + sent, rest) != rest) {
     if (WentAway()) return false;
     Fail("cannot write: " + port_->errorString().toStdString());
     port_->clearError();
     return false;
   }
-  // Until its reply has been read whole, the line is not settled.
   unsettled_ = true;
   replyPending_ = true;
-  // Straight to the device when it takes the bytes at once (the usual case);
-  // a wait only for what it could not take.
   port_->flush();
   const QDeadlineTimer deadline(timeoutMs_);
   while (port_->bytesToWrite() > 0) {
@@ -173,58 +200,132 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   return true;
 }
 
-LineReply SerialLine::Receive() {
-  LineReply reply;
+bool SerialLine::WriteNow(std::string_view command, std::size_t& sent) {
+  sent = 0;
+#ifdef Q_OS_UNIX
+  if (port_->bytesToWrite() > 0) return true;  // behind what Qt holds, in order
+  const int fd = static_cast<int>(port_->handle());
+  while (sent < command.size()) {
+    const ssize_t put = ::write(fd, command.data() + sent, command.size() - sent);
+    if (put > 0) {
+      sent += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      if (GoneErrno(errno)) {
+        GoneAway();
+      } else {
+        Fail(std::string("cannot write: ") + std::strerror(errno));
+      }
+      return false;
+    }
+    break;  // the device takes no more now: the rest goes through Qt's buffer
+  }
+#else
+  (void)command;
+#endif
+  return true;
+}
+
+long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
+  // Qt's buffer first: an event loop may have read ahead of us.
+  if (port_->bytesAvailable() > 0) return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+#ifdef Q_OS_UNIX
+  const int fd = static_cast<int>(port_->handle());
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, Remaining(deadline));
+  if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("cannot read: ") + std::strerror(errno)), -1);
+  if (ready == 0) return 0;
+  const ssize_t got = ::read(fd, input_.data(), input_.size());
+  if (got > 0) return static_cast<long>(got);
+  const int error = got < 0 ? errno : 0;
+  if (got < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)) return 0;
+  if ((got < 0 && GoneErrno(error)) || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    GoneAway();
+    return -1;
+  }
+  if (got < 0) {
+    Fail(std::string("cannot read: ") + std::strerror(error));
+    return -1;
+  }
+  return 0;
+#else
+  if (!port_->waitForReadyRead(Remaining(deadline))) {
+    if (WentAway()) return -1;
+    if (port_->error() != QSerialPort::NoError && !deadline.hasExpired()) {
+      Fail("cannot read: " + port_->errorString().toStdString());
+      port_->clearError();
+      return -1;
+    }
+    return 0;
+  }
+  return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+#endif
+}
+
+bool SerialLine::InputWaiting() { return inputFrom_ < inputTo_ || port_->bytesAvailable() > 0; }
+
+void SerialLine::DropInput() {
+  inputFrom_ = inputTo_ = 0;
+  port_->skip(port_->bytesAvailable());
+}
+
+const LineReply& SerialLine::Finish(ReplyStatus status) {
+  reply_.status = status;
+  reply_.text.assign(assembler_.Text());
+  reply_.droppedChars = assembler_.DroppedChars();
+  return reply_;
+}
+
+const LineReply& SerialLine::Receive() {
+  assembler_.Reset();
   if (!IsOpen()) {
     error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
-    return reply;
+    return Finish(ReplyStatus::Failed);
   }
   error_.clear();
   replyPending_ = false;
-  ReplyAssembler assembler;
   const QDeadlineTimer deadline(timeoutMs_);
-  char chunk[256];
-  while (!assembler.Complete()) {
-    if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(Remaining(deadline))) {
-      if (WentAway()) {
-        // What arrived before the device went is kept.
-        reply.text = assembler.Text();
-        reply.droppedChars = assembler.DroppedChars();
-        return reply;
+  while (!assembler_.Complete()) {
+    if (inputFrom_ == inputTo_) {
+      // One copy off the port into the line's own buffer.
+      const long got = ReadSome(deadline);
+      if (got < 0) {
+        // The device went away or failed: what arrived before is kept.
+        Finish(ReplyStatus::Failed);
+        if (IsOpen()) reply_.droppedChars = 0;
+        return reply_;
       }
-      if (deadline.hasExpired()) break;
-      if (port_->error() != QSerialPort::NoError) {
-        Fail("cannot read: " + port_->errorString().toStdString());
-        port_->clearError();
-        reply.text = assembler.Text();
-        return reply;
+      if (got == 0) {
+        if (deadline.hasExpired()) break;
+        continue;
       }
-      continue;
+      inputFrom_ = 0;
+      inputTo_ = static_cast<std::size_t>(got);
     }
-    // Take bytes up to the "}" only; anything behind it stays on the port.
-    const qint64 seen = port_->peek(chunk, sizeof chunk);
-    if (seen <= 0) continue;
-    const std::size_t taken = assembler.Feed(std::string_view(chunk, static_cast<std::size_t>(seen)));
-    port_->read(chunk, static_cast<qint64>(taken));
+    // Bytes up to the "}" make the reply; anything behind it stays in front
+    // of the port's input.
+    inputFrom_ += assembler_.Feed(std::string_view(input_.data() + inputFrom_, inputTo_ - inputFrom_));
   }
-  reply.text = assembler.Text();
-  reply.droppedChars = assembler.DroppedChars();
-  if (assembler.Complete()) {
-    reply.status = ReplyStatus::Complete;
+  if (assembler_.Complete()) {
     unsettled_ = false;
-  } else if (assembler.ReceivedChars() == 0) {
-    reply.status = ReplyStatus::Silent;
-    Fail("no reply within " + WaitText());
-  } else {
-    reply.status = ReplyStatus::Unterminated;
-    Fail("the reply did not end with \"}\" within " + WaitText() + " (" +
-         std::to_string(assembler.ReceivedChars()) + " characters arrived)");
+    return Finish(ReplyStatus::Complete);
   }
-  return reply;
+  if (assembler_.ReceivedChars() == 0) {
+    Fail("no reply within " + WaitText());
+    return Finish(ReplyStatus::Silent);
+  }
+  Fail("the reply did not end with \"}\" within " + WaitText() + " (" +
+       std::to_string(assembler_.ReceivedChars()) + " characters arrived)");
+  return Finish(ReplyStatus::Unterminated);
 }
 
-LineReply SerialLine::Exchange(std::string_view command, LineHandshake handshake) {
-  if (!Send(command, handshake)) return LineReply{};
+const LineReply& SerialLine::Exchange(std::string_view command, LineHandshake handshake) {
+  if (!Send(command, handshake)) {
+    assembler_.Reset();
+    return Finish(ReplyStatus::Failed);
+  }
   return Receive();
 }
 

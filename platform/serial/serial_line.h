@@ -10,12 +10,15 @@
 // Blocking calls, meant for the one thread of a desktop program or a command
 // line tool; they work with or without a running Qt application object.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/serial/port_map.h"
+#include "platform/serial/reply_assembler.h"
 
+class QDeadlineTimer;
 class QSerialPort;
 
 namespace ecf::serial {
@@ -64,9 +67,10 @@ class SerialLine {
   // exchanges (a reply not fetched or not read whole, bytes behind a "}") is
   // dropped first, so that it cannot pass for this command's reply. False with LastError() when the command did not go out.
   bool Send(std::string_view command, LineHandshake handshake);
-  // Waits for one reply.
-  LineReply Receive();
-  LineReply Exchange(std::string_view command, LineHandshake handshake);
+  // Waits for one reply. The reply is the line's own, valid until its next
+  // call: a steady exchange allocates nothing.
+  const LineReply& Receive();
+  const LineReply& Exchange(std::string_view command, LineHandshake handshake);
 
   // Why the last operation failed or came back short; "" when it did not.
   const std::string& LastError() const { return error_; }
@@ -77,6 +81,12 @@ class SerialLine {
   bool WentAway();
   void Fail(const std::string& reason);
   std::string WaitText() const;
+  void GoneAway();
+  bool WriteNow(std::string_view command, std::size_t& sent);
+  long ReadSome(const QDeadlineTimer& deadline);
+  bool InputWaiting();
+  void DropInput();
+  const LineReply& Finish(ReplyStatus status);
 
   std::unique_ptr<QSerialPort> port_;
   std::string device_;
@@ -87,6 +97,13 @@ class SerialLine {
   bool softwareFlow_ = false;
   bool unsettled_ = false;     // a command went out whose reply was not read whole
   bool replyPending_ = false;  // a command went out and Receive() was not called for it
+  // What was read off the port and not yet taken: the bytes behind a reply's
+  // "}" stay here, in front of whatever the port still holds, until the next
+  // Send() drops them.
+  std::array<char, 512> input_{};
+  std::size_t inputFrom_ = 0, inputTo_ = 0;
+  ReplyAssembler assembler_;
+  LineReply reply_;
 };
 
 }  // namespace ecf::serial

@@ -75,7 +75,7 @@ void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, seria
     error_ = kCommandTooLongMessage;
     return;
   }
-  const serial::LineReply reply = it->second->Exchange(std::string_view(command, length), handshake);
+  const serial::LineReply& reply = it->second->Exchange(std::string_view(command, length), handshake);
   status_ = reply.status;
   replyStatus_ = serial::ToLinkReplyStatus(reply, it->second->IsOpen());
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : it->second->LastError();
