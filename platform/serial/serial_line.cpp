@@ -4,7 +4,9 @@
 #include <QSerialPort>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/serial/port_errors.h"
 #include "platform/serial/reply_assembler.h"
 
 namespace ecf::serial {
@@ -16,7 +18,39 @@ int Remaining(const QDeadlineTimer& deadline) {
   return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
 
+std::function<void()>& WaitPump() {
+  static std::function<void()> pump;
+  return pump;
+}
+bool pumping = false;  // a wait inside the pump does not pump again
+
+bool Pumps() { return WaitPump() && !pumping; }
+
+void RunWaitPump() {
+  if (!Pumps()) return;
+  pumping = true;
+  WaitPump()();
+  pumping = false;
+}
+
+// One slice of a wait: the rest of it, or a pump's slice of it.
+int Slice(const QDeadlineTimer& deadline) {
+  const int rest = Remaining(deadline);
+  return Pumps() ? std::min(rest, kWaitPumpSliceMs) : rest;
+}
+
+// A slice that ran out before the deadline: the port's time-out error is
+// no failure; the pump runs and the wait goes on.
+bool SliceRanOut(QSerialPort& port, const QDeadlineTimer& deadline) {
+  if (deadline.hasExpired() || port.error() != QSerialPort::TimeoutError) return false;
+  port.clearError();
+  RunWaitPump();
+  return true;
+}
+
 }  // namespace
+
+void SetWaitPump(std::function<void()> pump) { WaitPump() = std::move(pump); }
 
 SerialLine::SerialLine() = default;
 SerialLine::~SerialLine() { Close(); }
@@ -34,19 +68,27 @@ std::string SerialLine::WaitText() const {
 
 void SerialLine::Fail(const std::string& reason) { error_ = device_ + ": " + reason; }
 
+std::string SerialLine::NotOpenText() const {
+  return goneDevice_.empty() ? "nenhuma porta está aberta"
+                             : PortTroubleText(PortTrouble::WentAway, goneDevice_) + "; abra a porta de novo";
+}
+
 bool SerialLine::Open(const std::string& device, int baud) {
   Close();
   error_.clear();
   goneDevice_.clear();
   device_ = device;
   if (device.empty()) {
-    error_ = "no device given";
+    error_ = "nenhum dispositivo indicado";
     return false;
   }
   port_ = std::make_unique<QSerialPort>();
   port_->setPortName(QString::fromStdString(device));
+  errno = 0;
   if (!port_->open(QIODevice::ReadWrite)) {
-    error_ = "cannot open " + device + ": " + port_->errorString().toStdString();
+    const int systemErrno = errno;
+    error_ = PortErrorMessage(ClassifyPortError(port_->error(), systemErrno), device,
+                              port_->errorString().toStdString());
     port_.reset();
     return false;
   }
@@ -54,7 +96,8 @@ bool SerialLine::Open(const std::string& device, int baud) {
                        port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
                        port_->setFlowControl(QSerialPort::NoFlowControl);
   if (!settled) {
-    error_ = "cannot set " + std::to_string(baud) + " 8N1 on " + device + ": " + port_->errorString().toStdString();
+    error_ = "não foi possível configurar " + std::to_string(baud) + " 8N1 em " + device + " (" +
+             port_->errorString().toStdString() + ")";
     port_->close();
     port_.reset();
     return false;
@@ -80,7 +123,7 @@ void SerialLine::Close() {
 
 bool SerialLine::WentAway() {
   if (!port_ || port_->error() != QSerialPort::ResourceError) return false;
-  error_ = "the device " + device_ + " went away (unplugged or closed)";
+  error_ = PortTroubleText(PortTrouble::WentAway, device_);
   goneDevice_ = device_;
   Close();
   return true;
@@ -103,6 +146,7 @@ bool SerialLine::WaitForDsr() {
   if (!modemLines_) return true;
   port_->setDataTerminalReady(true);
   const QDeadlineTimer deadline(timeoutMs_);
+  QDeadlineTimer pumpAt(kWaitPumpSliceMs);
   for (;;) {
     const QSerialPort::PinoutSignals lines = port_->pinoutSignals();
     if (port_->error() != QSerialPort::NoError) {
@@ -116,13 +160,17 @@ bool SerialLine::WaitForDsr() {
       return false;
     }
     QThread::msleep(std::min(kDsrPollMs, Remaining(deadline) + 1));
+    if (pumpAt.hasExpired()) {
+      RunWaitPump();
+      pumpAt.setRemainingTime(kWaitPumpSliceMs);
+    }
   }
 }
 
 bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   error_.clear();
   if (!IsOpen()) {
-    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    error_ = NotOpenText();
     return false;
   }
   // A command sent without fetching its reply (the capture tool's interrupt):
@@ -161,8 +209,9 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   port_->flush();
   const QDeadlineTimer deadline(timeoutMs_);
   while (port_->bytesToWrite() > 0) {
-    if (port_->waitForBytesWritten(Remaining(deadline))) continue;
+    if (port_->waitForBytesWritten(Slice(deadline))) continue;
     if (WentAway()) return false;
+    if (SliceRanOut(*port_, deadline)) continue;
     if (deadline.hasExpired() || port_->error() != QSerialPort::NoError) {
       Fail("the command did not go out within " + WaitText());
       port_->clearError();
@@ -176,7 +225,7 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
 LineReply SerialLine::Receive() {
   LineReply reply;
   if (!IsOpen()) {
-    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    error_ = NotOpenText();
     return reply;
   }
   error_.clear();
@@ -185,7 +234,7 @@ LineReply SerialLine::Receive() {
   const QDeadlineTimer deadline(timeoutMs_);
   char chunk[256];
   while (!assembler.Complete()) {
-    if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(Remaining(deadline))) {
+    if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(Slice(deadline))) {
       if (WentAway()) {
         // What arrived before the device went is kept.
         reply.text = assembler.Text();
@@ -193,6 +242,7 @@ LineReply SerialLine::Receive() {
         return reply;
       }
       if (deadline.hasExpired()) break;
+      if (SliceRanOut(*port_, deadline)) continue;
       if (port_->error() != QSerialPort::NoError) {
         Fail("cannot read: " + port_->errorString().toStdString());
         port_->clearError();
