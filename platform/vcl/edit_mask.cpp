@@ -239,6 +239,10 @@ bool EditMask::HasInputFrom(int position) const {
   return false;
 }
 
+bool EditMask::ClickSelectsAll(const std::string& display, int wanted, bool entering) const {
+  return IsWhole(display) && (entering || wanted >= TypedEnd(display));
+}
+
 int EditMask::ClickPosition(const std::string& display, int wanted) const {
   if (IsEmpty()) return wanted;
   if (wanted >= 0 && wanted < TypedEnd(display)) return wanted;

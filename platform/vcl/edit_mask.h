@@ -58,6 +58,9 @@ class EditMask {
   // Where a click at `wanted` puts the cursor: there when it falls within
   // what was typed (to mend it), else at the entry position.
   int ClickPosition(const std::string& display, int wanted) const;
+  // A click selects a whole value: the click that enters the box, or one
+  // past the value's end (where nothing could be added).
+  bool ClickSelectsAll(const std::string& display, int wanted, bool entering) const;
   // An input position stands at or after `position` (a character typed
   // there has somewhere to go).
   bool HasInputFrom(int position) const;

@@ -64,11 +64,11 @@ void MaskedEdit::mousePressEvent(QMouseEvent* event) {
   QLineEdit::mousePressEvent(event);
   if (mask_.IsEmpty() || isReadOnly() || event->button() != Qt::LeftButton) return;
   const std::string shown = Display();
-  if (entering && mask_.IsWhole(shown)) {
+  const int wanted = cursorPosition();
+  if (mask_.ClickSelectsAll(shown, wanted, entering)) {
     selectAll();
     return;
   }
-  const int wanted = cursorPosition();
   const int placed = mask_.ClickPosition(shown, wanted);
   if (placed != wanted) setCursorPosition(placed);
 }

@@ -5,7 +5,8 @@
 // With a mask, the cursor never waits where typing would be lost: entering
 // the box (by Tab or by a click) puts it at the end of what was typed, a
 // click within the typed text puts it there, and a box holding a whole
-// value is entered with it selected, so that typing replaces it. A typed
+// value is entered (or clicked past its end) with it selected, so that
+// typing replaces it. A typed
 // character the box cannot take is refused audibly (KeyRefused), never
 // dropped in silence.
 #pragma once

@@ -134,6 +134,12 @@ TEST(EditMask, PutsTheCursorWhereTypingLands) {
     EXPECT_EQ(mask.EntryPosition(c.display), c.entry);
     EXPECT_EQ(mask.ClickPosition(c.display, c.clickAt), c.clickPlaced);
   }
+  // A whole value: selected by the click that enters the box or one past its end.
+  const EditMask digits = EditMask::Parse("9999;0; ");
+  EXPECT_TRUE(digits.ClickSelectsAll("0012", 1, true));
+  EXPECT_TRUE(digits.ClickSelectsAll("0012", 4, false));
+  EXPECT_FALSE(digits.ClickSelectsAll("0012", 2, false));  // mending a digit
+  EXPECT_FALSE(digits.ClickSelectsAll("12  ", 4, true));
   EXPECT_FALSE(EditMask::Parse("99/99;1;_").HasInputFrom(5));
   EXPECT_TRUE(EditMask::Parse("99/99;1;_").HasInputFrom(2));
 }
@@ -186,6 +192,12 @@ TEST_F(MaskedEditInWindow, EnteringAWholeValueSelectsItSoTypingReplacesIt) {
   EXPECT_EQ(box.selectedText(), QStringLiteral("0012"));
   QTest::keyClicks(&box, QStringLiteral("12"));
   EXPECT_EQ(box.Text(), QStringLiteral("12"));
+  // The box has the focus already (the bench gives it on selection): a
+  // click past the whole value selects it too.
+  box.SetText(QStringLiteral("0012"));
+  ClickRightEnd();
+  QTest::keyClicks(&box, QStringLiteral("34"));
+  EXPECT_EQ(box.Text(), QStringLiteral("34"));
 
   box.SetText(QStringLiteral("0040"));
   other.setFocus();

@@ -51,8 +51,8 @@ TEST_F(Keyboard, AfterExecutaTheFocusStaysOnExecutaAndKeepsTheSelection) {
   Open(link);
   QTest::mouseClick(Find("Com1"), Qt::LeftButton);
   Select("Esc23");  // no parameters
-  Key(Qt::Key_E, Qt::AltModifier);
-  ASSERT_EQ(link.calls.size(), 2u);
+  Key(Qt::Key_E, Qt::AltModifier);  // the shortcut clicks the button a moment later
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.calls.size() == 2u; }, 5000));
   EXPECT_EQ(FocusName(), "BtEnvia");
   Key(Qt::Key_Space);  // sends again rather than cancelling
   EXPECT_EQ(link.calls.size(), 3u);
