@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A silent printer must not freeze the window for the whole time-out.
+  bench::InstallSerialWaitPump();
   bench::FormECF form(link.SerialLink());
   // Each port radio names the device behind it.
   for (int port = ecf::serial::kFirstPort; port <= ecf::serial::kLastPort; ++port)

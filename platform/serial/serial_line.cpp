@@ -4,6 +4,7 @@
 #include <QSerialPort>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #endif
 
+#include "platform/serial/port_errors.h"
 #include "platform/serial/reply_assembler.h"
 
 namespace ecf::serial {
@@ -29,8 +31,39 @@ int Remaining(const QDeadlineTimer& deadline) {
 // whose other side closed).
 bool GoneErrno(int error) { return error == EIO || error == ENXIO || error == ENODEV || error == EBADF; }
 #endif
+std::function<void()>& WaitPump() {
+  static std::function<void()> pump;
+  return pump;
+}
+bool pumping = false;  // a wait inside the pump does not pump again
+
+bool Pumps() { return WaitPump() && !pumping; }
+
+void RunWaitPump() {
+  if (!Pumps()) return;
+  pumping = true;
+  WaitPump()();
+  pumping = false;
+}
+
+// One slice of a wait: the rest of it, or a pump's slice of it.
+int Slice(const QDeadlineTimer& deadline) {
+  const int rest = Remaining(deadline);
+  return Pumps() ? std::min(rest, kWaitPumpSliceMs) : rest;
+}
+
+// A slice that ran out before the deadline: the port's time-out error is
+// no failure; the pump runs and the wait goes on.
+bool SliceRanOut(QSerialPort& port, const QDeadlineTimer& deadline) {
+  if (deadline.hasExpired() || port.error() != QSerialPort::TimeoutError) return false;
+  port.clearError();
+  RunWaitPump();
+  return true;
+}
 
 }  // namespace
+
+void SetWaitPump(std::function<void()> pump) { WaitPump() = std::move(pump); }
 
 SerialLine::SerialLine() = default;
 SerialLine::~SerialLine() { Close(); }
@@ -48,19 +81,27 @@ std::string SerialLine::WaitText() const {
 
 void SerialLine::Fail(const std::string& reason) { error_ = device_ + ": " + reason; }
 
+std::string SerialLine::NotOpenText() const {
+  return goneDevice_.empty() ? "nenhuma porta está aberta"
+                             : PortTroubleText(PortTrouble::WentAway, goneDevice_) + "; abra a porta de novo";
+}
+
 bool SerialLine::Open(const std::string& device, int baud) {
   Close();
   error_.clear();
   goneDevice_.clear();
   device_ = device;
   if (device.empty()) {
-    error_ = "no device given";
+    error_ = "nenhum dispositivo indicado";
     return false;
   }
   port_ = std::make_unique<QSerialPort>();
   port_->setPortName(QString::fromStdString(device));
+  errno = 0;
   if (!port_->open(QIODevice::ReadWrite)) {
-    error_ = "cannot open " + device + ": " + port_->errorString().toStdString();
+    const int systemErrno = errno;
+    error_ = PortErrorMessage(ClassifyPortError(port_->error(), systemErrno), device,
+                              port_->errorString().toStdString());
     port_.reset();
     return false;
   }
@@ -68,7 +109,8 @@ bool SerialLine::Open(const std::string& device, int baud) {
                        port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
                        port_->setFlowControl(QSerialPort::NoFlowControl);
   if (!settled) {
-    error_ = "cannot set " + std::to_string(baud) + " 8N1 on " + device + ": " + port_->errorString().toStdString();
+    error_ = "não foi possível configurar " + std::to_string(baud) + " 8N1 em " + device + " (" +
+             port_->errorString().toStdString() + ")";
     port_->close();
     port_.reset();
     return false;
@@ -100,7 +142,7 @@ bool SerialLine::WentAway() {
 }
 
 void SerialLine::GoneAway() {
-  error_ = "the device " + device_ + " went away (unplugged or closed)";
+  error_ = PortTroubleText(PortTrouble::WentAway, device_);
   goneDevice_ = device_;
   Close();
 }
@@ -110,7 +152,7 @@ bool SerialLine::ApplyHandshake(LineHandshake handshake) {
   if (software == softwareFlow_) return true;
   if (!port_->setFlowControl(software ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl)) {
     if (WentAway()) return false;
-    Fail("cannot set the handshake: " + port_->errorString().toStdString());
+    Fail("não foi possível ajustar o controle de fluxo: " + port_->errorString().toStdString());
     port_->clearError();
     return false;
   }
@@ -122,6 +164,7 @@ bool SerialLine::WaitForDsr() {
   if (!modemLines_) return true;
   port_->setDataTerminalReady(true);
   const QDeadlineTimer deadline(timeoutMs_);
+  QDeadlineTimer pumpAt(kWaitPumpSliceMs);
   for (;;) {
     const QSerialPort::PinoutSignals lines = port_->pinoutSignals();
     if (port_->error() != QSerialPort::NoError) {
@@ -131,17 +174,21 @@ bool SerialLine::WaitForDsr() {
     }
     if (lines & QSerialPort::DataSetReadySignal) return true;
     if (deadline.hasExpired()) {
-      Fail("the printer did not raise DSR within " + WaitText());
+      Fail("a impressora não ativou o DSR em " + WaitText());
       return false;
     }
     QThread::msleep(std::min(kDsrPollMs, Remaining(deadline) + 1));
+    if (pumpAt.hasExpired()) {
+      RunWaitPump();
+      pumpAt.setRemainingTime(kWaitPumpSliceMs);
+    }
   }
 }
 
 bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   error_.clear();
   if (!IsOpen()) {
-    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    error_ = NotOpenText();
     return false;
   }
   // A command sent without fetching its reply (the capture tool's interrupt):
@@ -179,7 +226,7 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   const qint64 rest = static_cast<qint64>(command.size() - sent);
   if (port_->write(command.data() + sent, rest) != rest) {
     if (WentAway()) return false;
-    Fail("cannot write: " + port_->errorString().toStdString());
+    Fail("falha ao escrever: " + port_->errorString().toStdString());
     port_->clearError();
     return false;
   }
@@ -188,10 +235,11 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   port_->flush();
   const QDeadlineTimer deadline(timeoutMs_);
   while (port_->bytesToWrite() > 0) {
-    if (port_->waitForBytesWritten(Remaining(deadline))) continue;
+    if (port_->waitForBytesWritten(Slice(deadline))) continue;
     if (WentAway()) return false;
+    if (SliceRanOut(*port_, deadline)) continue;
     if (deadline.hasExpired() || port_->error() != QSerialPort::NoError) {
-      Fail("the command did not go out within " + WaitText());
+      Fail("o comando não saiu em " + WaitText());
       port_->clearError();
       port_->clear(QSerialPort::Output);
       return false;
@@ -216,7 +264,7 @@ bool SerialLine::WriteNow(std::string_view command, std::size_t& sent) {
       if (GoneErrno(errno)) {
         GoneAway();
       } else {
-        Fail(std::string("cannot write: ") + std::strerror(errno));
+        Fail(std::string("falha ao escrever: ") + std::strerror(errno));
       }
       return false;
     }
@@ -234,9 +282,13 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
 #ifdef Q_OS_UNIX
   const int fd = static_cast<int>(port_->handle());
   pollfd p{fd, POLLIN, 0};
-  const int ready = ::poll(&p, 1, Remaining(deadline));
-  if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("cannot read: ") + std::strerror(errno)), -1);
-  if (ready == 0) return 0;
+  const int ready = ::poll(&p, 1, Slice(deadline));
+  if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("falha ao ler: ") + std::strerror(errno)), -1);
+  if (ready == 0) {
+    // A slice ran out before the deadline: the window gets its turn.
+    if (!deadline.hasExpired()) RunWaitPump();
+    return 0;
+  }
   const ssize_t got = ::read(fd, input_.data(), input_.size());
   if (got > 0) return static_cast<long>(got);
   const int error = got < 0 ? errno : 0;
@@ -246,15 +298,16 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
     return -1;
   }
   if (got < 0) {
-    Fail(std::string("cannot read: ") + std::strerror(error));
+    Fail(std::string("falha ao ler: ") + std::strerror(error));
     return -1;
   }
   return 0;
 #else
-  if (!port_->waitForReadyRead(Remaining(deadline))) {
+  if (!port_->waitForReadyRead(Slice(deadline))) {
     if (WentAway()) return -1;
+    if (SliceRanOut(*port_, deadline)) return 0;
     if (port_->error() != QSerialPort::NoError && !deadline.hasExpired()) {
-      Fail("cannot read: " + port_->errorString().toStdString());
+      Fail("falha ao ler: " + port_->errorString().toStdString());
       port_->clearError();
       return -1;
     }
@@ -281,7 +334,7 @@ const LineReply& SerialLine::Finish(ReplyStatus status) {
 const LineReply& SerialLine::Receive() {
   assembler_.Reset();
   if (!IsOpen()) {
-    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    error_ = NotOpenText();
     return Finish(ReplyStatus::Failed);
   }
   error_.clear();
@@ -313,11 +366,11 @@ const LineReply& SerialLine::Receive() {
     return Finish(ReplyStatus::Complete);
   }
   if (assembler_.ReceivedChars() == 0) {
-    Fail("no reply within " + WaitText());
+    Fail("sem resposta em " + WaitText());
     return Finish(ReplyStatus::Silent);
   }
-  Fail("the reply did not end with \"}\" within " + WaitText() + " (" +
-       std::to_string(assembler_.ReceivedChars()) + " characters arrived)");
+  Fail("a resposta não terminou com \"}\" em " + WaitText() + " (" +
+       std::to_string(assembler_.ReceivedChars()) + " caracteres chegaram)");
   return Finish(ReplyStatus::Unterminated);
 }
 

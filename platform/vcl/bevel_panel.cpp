@@ -1,8 +1,11 @@
 #include "platform/vcl/bevel_panel.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace vcl {
 namespace {
@@ -36,6 +39,12 @@ BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) {
 void BevelPanel::SetBevels(Bevel inner, Bevel outer) {
   inner_ = inner;
   outer_ = outer;
+  update();
+}
+
+void BevelPanel::SetKeyboardSelectable(bool on) {
+  keyboard_ = on;
+  setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
   update();
 }
 
@@ -75,10 +84,41 @@ void BevelPanel::paintEvent(QPaintEvent*) {
   }
   Frame3D(p, r, outer_);
   Frame3D(p, r, inner_);
+  if (keyboard_ && hasFocus()) {
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = r.adjusted(1, 1, -1, -1);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+  }
   if (caption_.isEmpty()) return;
   p.setFont(font());
   p.setPen(isEnabled() ? captionColor_ : kShadow);
   p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+}
+
+void BevelPanel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool selects = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!keyboard_ || !selects || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat()) return;
+  QPointer<BevelPanel> self(this);
+  emit Click();
+  if (self) emit MouseUp(Qt::LeftButton);
+}
+
+void BevelPanel::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void BevelPanel::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void BevelPanel::mousePressEvent(QMouseEvent* event) {

@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SendCase{"ErrorReply", {".-0004Cupom n\xe3o aberto}"}, 1, ".-0004Cupom n\xe3o aberto}\n",
                              "answered an error:   Cupom"},
                     SendCase{"Garbage", {"xyz}"}, 1, "xyz}\n", "no reply frame"},
-                    SendCase{"Silent", {}, 3, "", "no reply within 1 s"},
-                    SendCase{"NoBrace", {".+0000half"}, 3, ".+0000half\n", "did not end with"},
+                    SendCase{"Silent", {}, 3, "", "sem resposta em 1 s"},
+                    SendCase{"NoBrace", {".+0000half"}, 3, ".+0000half\n", "não terminou com"},
                     SendCase{"Overlong", {".+0000" + std::string(300, 'z') + "}"}, 0,
                              ".+0000" + std::string(249, 'z') + "\n", ""}),
     [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
@@ -77,7 +77,7 @@ TEST(EcfctlSend, BadUseExitsTwoAndSendsNothing) {
       {{"send", "--port", dev, "99"}, "unknown command number"},
       {{"send", "--port", dev, "53"}, "use ecfctl capture"},
       {{"send", "--port", dev}, "missing command number"},
-      {{"send", "--port", "/dev/no-such-printer", "17"}, "cannot open /dev/no-such-printer"},
+      {{"send", "--port", "/dev/no-such-printer", "17"}, "dispositivo /dev/no-such-printer não encontrado"},
       {{"send", "--port", "7=/dev/x", "17"}, "--port needs N=DEVICE with N from 1 to 5"},
   };
   for (const Case& c : cases) {
