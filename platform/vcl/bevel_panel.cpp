@@ -4,8 +4,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace vcl {
 namespace {
@@ -85,11 +83,12 @@ void BevelPanel::paintEvent(QPaintEvent*) {
   Frame3D(p, r, outer_);
   Frame3D(p, r, inner_);
   if (keyboard_ && hasFocus()) {
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.rect = r.adjusted(1, 1, -1, -1);
-    frame.backgroundColor = palette().color(QPalette::Window);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+    // The classic dotted focus frame, just inside the bevels.
+    QPen dotted(Qt::black);
+    dotted.setStyle(Qt::DotLine);
+    p.setPen(dotted);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(1, 1, -2, -2));
   }
   if (caption_.isEmpty()) return;
   p.setFont(font());

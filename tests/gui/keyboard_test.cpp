@@ -106,6 +106,20 @@ TEST_F(Keyboard, TabEntersThePaletteAndArrowsSpaceAndEnterWorkIt) {
   EXPECT_EQ(qobject_cast<vcl::BevelPanel*>(QApplication::focusWidget()), nullptr) << FocusName().toStdString();
 }
 
+// The focus frame shows only while a button has the focus: unfocused, it
+// is drawn as before.
+TEST_F(Keyboard, AFocusFrameShowsWhereTheFocusIs) {
+  auto* b = Find<vcl::BevelPanel>("Esc01");
+  const QImage unfocused = b->grab().toImage();
+  Find("RadioButton1")->setFocus(Qt::OtherFocusReason);
+  Key(Qt::Key_Tab);
+  ASSERT_TRUE(b->hasFocus());
+  EXPECT_NE(b->grab().toImage(), unfocused);
+  Key(Qt::Key_Tab);
+  ASSERT_FALSE(b->hasFocus());
+  EXPECT_EQ(b->grab().toImage(), unfocused);
+}
+
 // From any button the arrow keys lead to every other, the buttons off the
 // grid (Esc.51, Esc.52, TAVO) included, and back.
 TEST_F(Keyboard, EveryPaletteButtonIsReachableByTheArrows) {
