@@ -9,5 +9,6 @@ int RunCompose(std::vector<std::string> args);
 int RunSend(std::vector<std::string> args);
 int RunCapture(std::vector<std::string> args);
 int RunEmulate(std::vector<std::string> args);
+int RunRun(std::vector<std::string> args);
 
 }  // namespace ecf
