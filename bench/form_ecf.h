@@ -27,6 +27,7 @@ namespace bench {
 class FormAjuda;
 class HelpIndexMenu;
 class FormSobre;
+class Journal;
 class Palette;
 class ParameterPanels;
 class PortArea;
@@ -56,6 +57,9 @@ class FormECF : public QWidget {
   FormSobre* Sobre() const { return formSobre_; }
   FormAjuda* Ajuda() const { return formAjuda_; }
   HelpIndexMenu* HelpIndex() const { return ajudaTotal_; }  // AjudaTotal
+  // Every exchange of "&Executa" goes to this journal (none when null; not owned).
+  void SetJournal(Journal* journal) { journal_ = journal; }
+  Journal* CommandJournal() const { return journal_; }
   // A reading capture is running (form_ecf_capture.cpp).
   bool CaptureRunning() const { return capturing_; }
 
@@ -143,6 +147,7 @@ class FormECF : public QWidget {
   HelpIndexMenu* ajudaTotal_ = nullptr;
   FormAjuda* formAjuda_ = nullptr;  // children of the main window, living as long
   FormSobre* formSobre_ = nullptr;
+  Journal* journal_ = nullptr;
 };
 
 }  // namespace bench

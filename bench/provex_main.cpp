@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QStyleFactory>
 #include <cstdio>
+#include <memory>
 
 #include "bench/command_line.h"
 #include "bench/form_ecf.h"
+#include "bench/journal.h"
 #include "platform/link_setup/link_setup.h"
 
 namespace {
@@ -49,7 +51,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::unique_ptr<bench::Journal> journal;
+  if (line.journal) journal = std::make_unique<bench::Journal>(QString::fromLocal8Bit(line.journalFile.c_str()));
   bench::FormECF form(link.SerialLink());
+  form.SetJournal(journal.get());
   form.show();
   return app.exec();
 }

@@ -66,10 +66,19 @@ std::string Stem(const std::string& path) {
   return dot == 0 || dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// A script with its commands composed on the dry run. Where the clock was
+// fixed, composing again at send time would give the same bytes, so those
+// are sent as they are.
+struct Prepared {
+  script::Script script;
+  std::vector<Composition> composed;  // one per step
+  std::vector<bool> clockFixed;       // one per step
+};
+
 // Reads and parses every script and composes every command on a dry run;
 // the errors of all files, each with file and line.
 std::vector<std::string> Prepare(const std::vector<std::string>& paths, const SettableClock& runClock,
-                                 std::vector<script::Script>& scripts) {
+                                 bool runClockFixed, std::vector<Prepared>& scripts) {
   std::vector<std::string> errors;
   for (const std::string& path : paths) {
     std::ifstream in(path, std::ios::binary);
@@ -81,9 +90,16 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
     script::ParseResult parsed = script::ParseScript(text, path);
     for (const auto& e : parsed.errors) errors.push_back(e.Text());
     SettableClock clock = runClock;
+    bool fixed = runClockFixed;
+    Prepared prepared;
     for (const Step& step : parsed.script.steps) {
       const std::string where = path + ":" + std::to_string(step.line) + ": ";
-      if (step.kind == StepKind::Clock) ApplyClockLine(step, clock);
+      prepared.composed.emplace_back();
+      prepared.clockFixed.push_back(fixed);
+      if (step.kind == StepKind::Clock) {
+        ApplyClockLine(step, clock);
+        fixed = true;
+      }
       if (step.kind == StepKind::Raw && !FitsCommandBuffer(step.bytes))
         errors.push_back(where + kCommandTooLongMessage);
       if (step.kind != StepKind::Command) continue;
@@ -96,8 +112,10 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
         errors.push_back(where + composed.message);
       else if (!FitsCommandBuffer(composed.command.text, composed.command.continuation))
         errors.push_back(where + kCommandTooLongMessage);
+      prepared.composed.back() = composed.command;
     }
-    scripts.push_back(std::move(parsed.script));
+    prepared.script = std::move(parsed.script);
+    scripts.push_back(std::move(prepared));
   }
   return errors;
 }
@@ -109,13 +127,15 @@ class Runner {
 
   // Runs one script from the default settings (port 1, DSR/DTS, the run's
   // clock); false when the port could not be used.
-  bool Run(const script::Script& script, const SettableClock& runClock) {
+  bool Run(const Prepared& prepared, const SettableClock& runClock) {
+    const script::Script& script = prepared.script;
     suites_.push_back({script.file, {}});
     port_ = 1;
     exchange_.SetHandshake(HandshakeMode::DsrDts);
     clock_ = runClock;
     bool stopped = portFailed_;
-    for (const Step& step : script.steps) {
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+      const Step& step = script.steps[i];
       if (stopped) {
         if (step.Counts()) Skip(script, step);
         continue;
@@ -140,7 +160,9 @@ class Runner {
         Skip(script, step);
         continue;
       }
-      const bool ok = step.kind == StepKind::Capture ? Capture(script, step) : Exchange(script, step);
+      const bool ok = step.kind == StepKind::Capture
+                          ? Capture(script, step)
+                          : Exchange(script, step, prepared.clockFixed[i] ? &prepared.composed[i] : nullptr);
       if (portFailed_ || (!ok && !keepGoing_)) stopped = true;
     }
     return !portFailed_;
@@ -196,10 +218,13 @@ class Runner {
     return result;
   }
 
-  bool Exchange(const script::Script& script, const Step& step) {
+  // `composed`: the dry run's composition when it still holds.
+  bool Exchange(const script::Script& script, const Step& step, const Composition* composed) {
     Composition command;
     if (step.kind == StepKind::Raw)
       command.text = step.bytes;
+    else if (composed)
+      command = *composed;
     else
       command = ComposeFromActions(step.number, step.actions, clock_).command;  // checked on the dry run
     const auto start = Clock::now();
@@ -332,7 +357,9 @@ int RunRun(std::vector<std::string> args) {
       return kAllPassed;
     }
   SettableClock runClock;
+  const std::size_t argCount = args.size();
   if (std::string error = TakeClockOptions(args, runClock); !error.empty()) return Fail(kScriptError, error);
+  const bool runClockFixed = args.size() != argCount;
   link::LinkOptions linkOptions;
   if (std::string error = link::TakeLinkOptions(args, linkOptions); !error.empty()) return Fail(kScriptError, error);
 
@@ -354,8 +381,8 @@ int RunRun(std::vector<std::string> args) {
   for (const QString& path : parser.positionalArguments()) paths.push_back(path.toLocal8Bit().toStdString());
   if (paths.empty()) return Fail(kScriptError, std::string("no script given\n") + kRunUsage);
 
-  std::vector<script::Script> scripts;
-  const std::vector<std::string> errors = Prepare(paths, runClock, scripts);
+  std::vector<Prepared> scripts;
+  const std::vector<std::string> errors = Prepare(paths, runClock, runClockFixed, scripts);
   for (const std::string& error : errors) std::cerr << error << "\n";
   if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " script error(s), nothing sent");
 
@@ -370,7 +397,7 @@ int RunRun(std::vector<std::string> args) {
   link::LinkSetup setup;
   if (std::string error = setup.Configure(linkOptions); !error.empty()) return Fail(kPortUnusable, error);
   Runner runner(setup.SerialLink(), timeoutSeconds, parser.isSet(keepGoingOption));
-  for (const script::Script& script : scripts) runner.Run(script, runClock);
+  for (const Prepared& script : scripts) runner.Run(script, runClock);
   std::cout << script::SummaryLine(runner.Passed(), runner.Failed()) << "\n" << std::flush;
 
   if (parser.isSet(junitOption)) {
