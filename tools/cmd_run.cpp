@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/link_setup/link_setup.h"
 #include "protocol/exchange.h"
@@ -66,19 +67,51 @@ std::string Stem(const std::string& path) {
   return dot == 0 || dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// A script with its commands composed on the dry run. Where the clock was
-// fixed, composing again at send time would give the same bytes, so those
-// are sent as they are.
+bool SameTime(const DateTime& a, const DateTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second;
+}
+
+// A composition is a function of the command, its actions and the clock:
+// the same step at the same clock time is composed once, since composing
+// from actions costs more than an exchange with the printer.
+class Compositions {
+ public:
+  const ComposeOutcome& Of(const Step& step, const Clock& clock, DateTime& when) {
+    when = clock.Now();
+    // The step's own line stands for its number and actions.
+    const char time[] = {static_cast<char>(when.year / 100), static_cast<char>(when.year % 100),
+                         static_cast<char>(when.month), static_cast<char>(when.day), static_cast<char>(when.hour),
+                         static_cast<char>(when.minute), static_cast<char>(when.second)};
+    std::string key;
+    key.reserve(step.source.size() + sizeof time);
+    key.append(time, sizeof time).append(step.source);
+    auto found = known_.find(key);
+    if (found == known_.end()) {
+      SettableClock fixed;
+      fixed.Set(when);
+      found = known_.emplace(std::move(key), ComposeFromActions(step.number, step.actions, fixed)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, ComposeOutcome> known_;
+};
+
+// A script with its commands composed on the dry run, and the clock time
+// each was composed at: at send time a step whose clock still shows that
+// time sends the same bytes.
 struct Prepared {
   script::Script script;
   std::vector<Composition> composed;  // one per step
-  std::vector<bool> clockFixed;       // one per step
+  std::vector<DateTime> composedAt;   // one per step
 };
 
 // Reads and parses every script and composes every command on a dry run;
 // the errors of all files, each with file and line.
 std::vector<std::string> Prepare(const std::vector<std::string>& paths, const SettableClock& runClock,
-                                 bool runClockFixed, std::vector<Prepared>& scripts) {
+                                 Compositions& compositions, std::vector<Prepared>& scripts) {
   std::vector<std::string> errors;
   for (const std::string& path : paths) {
     std::ifstream in(path, std::ios::binary);
@@ -90,28 +123,24 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
     script::ParseResult parsed = script::ParseScript(text, path);
     for (const auto& e : parsed.errors) errors.push_back(e.Text());
     SettableClock clock = runClock;
-    bool fixed = runClockFixed;
     Prepared prepared;
     for (const Step& step : parsed.script.steps) {
-      const std::string where = path + ":" + std::to_string(step.line) + ": ";
       prepared.composed.emplace_back();
-      prepared.clockFixed.push_back(fixed);
-      if (step.kind == StepKind::Clock) {
-        ApplyClockLine(step, clock);
-        fixed = true;
-      }
+      prepared.composedAt.emplace_back();
+      if (step.kind == StepKind::Clock) ApplyClockLine(step, clock);
+      const auto where = [&] { return path + ":" + std::to_string(step.line) + ": "; };
       if (step.kind == StepKind::Raw && !FitsCommandBuffer(step.bytes))
-        errors.push_back(where + kCommandTooLongMessage);
+        errors.push_back(where() + kCommandTooLongMessage);
       if (step.kind != StepKind::Command) continue;
       if (ParseCommandNumber(step.number) == 53) {
-        errors.push_back(where + "53 is the capture of a reading: use a capture step");
+        errors.push_back(where() + "53 is the capture of a reading: use a capture step");
         continue;
       }
-      const ComposeOutcome composed = ComposeFromActions(step.number, step.actions, clock);
+      const ComposeOutcome& composed = compositions.Of(step, clock, prepared.composedAt.back());
       if (composed.exitCode != 0)
-        errors.push_back(where + composed.message);
+        errors.push_back(where() + composed.message);
       else if (!FitsCommandBuffer(composed.command.text, composed.command.continuation))
-        errors.push_back(where + kCommandTooLongMessage);
+        errors.push_back(where() + kCommandTooLongMessage);
       prepared.composed.back() = composed.command;
     }
     prepared.script = std::move(parsed.script);
@@ -122,8 +151,13 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
 
 class Runner {
  public:
-  Runner(serkalvo::SerkalvoLink& link, int timeoutSeconds, bool keepGoing)
-      : link_(link), exchange_(link), timeoutSeconds_(timeoutSeconds), keepGoing_(keepGoing) {}
+  Runner(serkalvo::SerkalvoLink& link, Compositions& compositions, int timeoutSeconds, bool keepGoing, bool junit)
+      : link_(link),
+        exchange_(link),
+        compositions_(compositions),
+        timeoutSeconds_(timeoutSeconds),
+        keepGoing_(keepGoing),
+        junit_(junit) {}
 
   // Runs one script from the default settings (port 1, DSR/DTS, the run's
   // clock); false when the port could not be used.
@@ -162,7 +196,7 @@ class Runner {
       }
       const bool ok = step.kind == StepKind::Capture
                           ? Capture(script, step)
-                          : Exchange(script, step, prepared.clockFixed[i] ? &prepared.composed[i] : nullptr);
+                          : Exchange(script, step, prepared.composed[i], prepared.composedAt[i]);
       if (portFailed_ || (!ok && !keepGoing_)) stopped = true;
     }
     return !portFailed_;
@@ -218,15 +252,17 @@ class Runner {
     return result;
   }
 
-  // `composed`: the dry run's composition when it still holds.
-  bool Exchange(const script::Script& script, const Step& step, const Composition* composed) {
+  // `composed` at `composedAt`: the dry run's composition.
+  bool Exchange(const script::Script& script, const Step& step, const Composition& composed,
+                const DateTime& composedAt) {
     Composition command;
+    DateTime when;
     if (step.kind == StepKind::Raw)
       command.text = step.bytes;
-    else if (composed)
-      command = *composed;
+    else if (SameTime(clock_.Now(), composedAt))
+      command = composed;
     else
-      command = ComposeFromActions(step.number, step.actions, clock_).command;  // checked on the dry run
+      command = compositions_.Of(step, clock_, when).command;  // checked on the dry run
     const auto start = Clock::now();
     const ExchangeResult result = Send(command.text, command.continuation);
     const auto took = Clock::now() - start;
@@ -302,8 +338,11 @@ class Runner {
     line.expected = verdict.expected;
     line.why = verdict.why;
     const std::string text = script::FormatStepLine(line);
-    std::cout << text << "\n" << std::flush;
+    // Each line goes out whole as its step ends, for a CI log to follow.
+    std::fwrite((text + "\n").data(), 1, text.size() + 1, stdout);
+    std::fflush(stdout);
     (verdict.ok ? passed_ : failed_)++;
+    if (!junit_) return verdict.ok;
     script::JunitCase c;
     c.name = CaseName(step);
     c.classname = Stem(script.file);
@@ -317,6 +356,7 @@ class Runner {
   }
 
   void Skip(const script::Script& script, const Step& step) {
+    if (!junit_) return;
     script::JunitCase c;
     c.name = CaseName(step);
     c.classname = Stem(script.file);
@@ -328,8 +368,10 @@ class Runner {
 
   serkalvo::SerkalvoLink& link_;
   CommandExchange exchange_;
+  Compositions& compositions_;
   int timeoutSeconds_;
   bool keepGoing_;
+  bool junit_;
   int port_ = 1;
   int openPort_ = 0;
   SettableClock clock_;
@@ -357,9 +399,7 @@ int RunRun(std::vector<std::string> args) {
       return kAllPassed;
     }
   SettableClock runClock;
-  const std::size_t argCount = args.size();
   if (std::string error = TakeClockOptions(args, runClock); !error.empty()) return Fail(kScriptError, error);
-  const bool runClockFixed = args.size() != argCount;
   link::LinkOptions linkOptions;
   if (std::string error = link::TakeLinkOptions(args, linkOptions); !error.empty()) return Fail(kScriptError, error);
 
@@ -382,7 +422,8 @@ int RunRun(std::vector<std::string> args) {
   if (paths.empty()) return Fail(kScriptError, std::string("no script given\n") + kRunUsage);
 
   std::vector<Prepared> scripts;
-  const std::vector<std::string> errors = Prepare(paths, runClock, runClockFixed, scripts);
+  Compositions compositions;
+  const std::vector<std::string> errors = Prepare(paths, runClock, compositions, scripts);
   for (const std::string& error : errors) std::cerr << error << "\n";
   if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " script error(s), nothing sent");
 
@@ -396,9 +437,11 @@ int RunRun(std::vector<std::string> args) {
 
   link::LinkSetup setup;
   if (std::string error = setup.Configure(linkOptions); !error.empty()) return Fail(kPortUnusable, error);
-  Runner runner(setup.SerialLink(), timeoutSeconds, parser.isSet(keepGoingOption));
+  Runner runner(setup.SerialLink(), compositions, timeoutSeconds, parser.isSet(keepGoingOption),
+                parser.isSet(junitOption));
   for (const Prepared& script : scripts) runner.Run(script, runClock);
-  std::cout << script::SummaryLine(runner.Passed(), runner.Failed()) << "\n" << std::flush;
+  std::printf("%s\n", script::SummaryLine(runner.Passed(), runner.Failed()).c_str());
+  std::fflush(stdout);
 
   if (parser.isSet(junitOption)) {
     std::ofstream report(junitPath, std::ios::binary | std::ios::trunc);
