@@ -31,6 +31,7 @@
 #include "platform/serkalvo/serkalvo_link.h"
 #include "platform/vcl/activation.h"
 #include "platform/vcl/bevel_panel.h"
+#include "platform/vcl/capture_log.h"
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/status_bar.h"
@@ -223,6 +224,7 @@ void FormECF::BuildRegions() {
   memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memoTavo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memoTavo_->hide();
+  captureLog_ = new vcl::CaptureLog(memoTavo_);
 }
 
 void FormECF::BuildResponseArea() {
@@ -451,17 +453,6 @@ void FormECF::ReportLinkTrouble() {
   request.detail = QString::fromStdString(error);
   request.icon = vcl::MessageIcon::Warning;
   vcl::ShowMessage(this, request);
-}
-
-bool FormECF::ExchangeCommand(const std::string& command, ecf::ParsedReply* parsed) {
-  const ecf::CommandExchange::Parsed result = exchange_.ExchangeParsed(command);
-  if (parsed) *parsed = result.reply;
-  if (!result.sent || result.raw.empty()) return false;  // refused, or no answer
-  if (result.reply.kind == ecf::ReplyClass::Error) {
-    memoResposta_->appendPlainText(FromCp1252(result.reply.text));
-    return false;
-  }
-  return true;
 }
 
 void FormECF::BtCancelaClick() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "capture/endings.h"
 #include "commands/panel_record.h"
 #include "protocol/exchange.h"
 
@@ -19,6 +20,7 @@ class QTimer;
 
 namespace vcl {
 class BevelPanel;
+class CaptureLog;
 class StatusBar;
 }  // namespace vcl
 
@@ -62,6 +64,8 @@ class FormECF : public QWidget {
   Journal* CommandJournal() const { return journal_; }
   // A reading capture is running (form_ecf_capture.cpp).
   bool CaptureRunning() const { return capturing_; }
+  // How the last capture ended (Whole before any).
+  ecf::capture::Ending LastCaptureEnding() const { return lastCaptureEnding_; }
 
   // Palette routines.
   void ClearSelection();
@@ -70,11 +74,6 @@ class FormECF : public QWidget {
 
   // The hourglass on the bench's busy controls, or the default cursor.
   void SetBusyCursor(bool on);
-
-  // The parsed exchange of a capture: sends `command`, adds an error reply's
-  // text to MemoResposta; true unless the reply is an error (or the command
-  // could not go out, or nothing came back).
-  bool ExchangeCommand(const std::string& command, ecf::ParsedReply* parsed = nullptr);
 
  public slots:
   void FormActivate();
@@ -138,6 +137,8 @@ class FormECF : public QWidget {
   QPushButton* btCancela_ = nullptr;
   ParameterPanels* panels_ = nullptr;
   QPlainTextEdit* memoTavo_ = nullptr;
+  vcl::CaptureLog* captureLog_ = nullptr;  // feeds MemoTavo during a capture
+  ecf::capture::Ending lastCaptureEnding_ = ecf::capture::Ending::Whole;
   vcl::BevelPanel* resposta_ = nullptr;
   QPlainTextEdit* memoComando_ = nullptr;
   QPlainTextEdit* memoResposta_ = nullptr;

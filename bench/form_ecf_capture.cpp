@@ -2,16 +2,16 @@
 // memory by reductions or by dates) into the file DDMMYYYY.KLV, line by
 // line, with each line shown in the black log MemoTavo as it arrives.
 //
-// The loop runs on the GUI thread and lets the window handle its events
-// once per line; that is how "&Cancela" reaches it. Every way a capture
-// ends after the printer has started the reading (the user's stop, a
-// printer error, silence, a file error, the window closing) sends the
-// interrupt ESC ".41N}", so the printer is never left in mid-reading; and
-// every ending gives the palette back and takes the hourglass away.
+// The capture itself is the shared one (capture/reading_capture.h): its loop
+// runs on the GUI thread and lets the window handle its events once per
+// line, which is how "&Cancela" reaches it. Every way it ends after the
+// printer has started the reading sends the interrupt ESC ".41N}", keeps the
+// lines that came, gives the palette back and takes the hourglass away; the
+// status bar then says where the lines are.
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <filesystem>
+#include <memory>
 
 #include "bench/capture_enter_hook.h"
 #include "bench/capture_file.h"
@@ -20,8 +20,12 @@
 #include "bench/parameter_panels.h"
 #include "bench/port_area.h"
 #include "bench/text_boundary.h"
+#include "capture/line_file.h"
+#include "capture/reading_capture.h"
 #include "commands/selection.h"
+#include "platform/process/stop_signals.h"
 #include "platform/vcl/bevel_panel.h"
+#include "platform/vcl/capture_log.h"
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/status_bar.h"
@@ -34,23 +38,9 @@ namespace {
 const QRect kCaptureLogRect(5, 15, 400, 119);
 
 const char kMsgDataInvalida[] = "Data Inválida";
-const char kMsgErroImpressora[] = "Erro na Impressora";
-const char kMsgNoAnswer[] = "A impressora não respondeu.";
 const char kAskReplace[] = "O arquivo %1 já existe. Deseja substituí-lo?";
-const char kMsgCannotCreate[] = "Não foi possível criar o arquivo %1.";
-const char kMsgCannotWrite[] = "Erro ao gravar o arquivo %1.";
 
-// The reason for a file error, with the file's full path.
-QString FileDetail(const std::string& name, const std::string& reason) {
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(name, ec);
-  return QString::fromStdString((ec ? name : full.string()) + ": " + reason);
-}
-
-std::string WithoutLeadingBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace
 
@@ -68,14 +58,11 @@ class CaptureSession {
   bool MayReplace();
   void PlaceLog();
   void CaptureReading(int readingType);
-  bool Exchange(const std::string& command, ecf::ParsedReply& reply);
-  bool WriteLine(const std::string& text);
-  void CloseFile();
-  void EndWithFileError(const char* message);
+  void Tell(const ecf::capture::CaptureOutcome& outcome);
 
   FormECF& f_;
   std::string fileName_;
-  CaptureFileWriter file_;
+  std::unique_ptr<ecf::capture::DirectLineFile> file_;
 };
 
 // While a capture runs its loop owns the link: "&Executa" and the port
@@ -120,6 +107,15 @@ void CaptureSession::Run() {
   if (readingType == 3 && !DatesAreValid()) return;
   // The name of the day the capture starts, asked about and used alike.
   fileName_ = CaptureFileName(ecf::AppClock().Now());
+  file_ = std::make_unique<ecf::capture::DirectLineFile>(fileName_);
+  if (readingType != 0 && !file_->Prepare()) {  // a link or a folder by that name: nothing is sent
+    vcl::MessageRequest request;
+    request.text = Ui(ecf::capture::RuleOf(ecf::capture::Ending::FileError).message);
+    request.detail = FromUtf8(file_->Error());
+    request.icon = vcl::MessageIcon::Error;
+    vcl::ShowMessage(&f_, request);
+    return;
+  }
   if (readingType != 0 && CaptureFileExists(fileName_) && !MayReplace()) return;
 
   CaptureGuard guard(f_);
@@ -166,10 +162,9 @@ bool CaptureSession::MayReplace() {
 
 void CaptureSession::PlaceLog() {
   if (QWidget* panel = f_.panels_->Panel("PanelTavo")) panel->hide();
-  QPlainTextEdit* log = f_.memoTavo_;
-  log->clear();
-  log->setGeometry(kCaptureLogRect);
-  log->show();
+  f_.captureLog_->Clear();
+  f_.memoTavo_->setGeometry(kCaptureLogRect);
+  f_.memoTavo_->show();
   f_.repaint();
 }
 
@@ -187,82 +182,33 @@ void CaptureSession::CaptureReading(int readingType) {
     return;
   }
 
-  ecf::ParsedReply reply;
-  if (!Exchange(f_.commandText_, reply)) return;  // no file is made
-  if (!file_.Create(fileName_)) {
-    EndWithFileError(kMsgCannotCreate);
-    return;
-  }
-  if (!WriteLine(reply.text)) return;
-  f_.repaint();
-
-  for (;;) {
-    QCoreApplication::processEvents();  // "&Cancela" and the rest of the window
-    if (f_.stopRequested_) {
-      f_.exchange_.Interrupt();
-      break;
-    }
-    if (!Exchange(ecf::NextLineCommand(), reply)) return;
-    if (reply.kind == ecf::ReplyClass::EndOfReading) break;
-    if (!WriteLine(reply.text)) return;
-  }
-  CloseFile();
-  f_.ecf_->setEnabled(true);
-}
-
-// The parsed exchange; an error reply (its text already in MemoResposta) or
-// no reply at all ends the capture here.
-bool CaptureSession::Exchange(const std::string& command, ecf::ParsedReply& reply) {
-  reply = {};
-  if (f_.ExchangeCommand(command, &reply)) return true;
-  CloseFile();
-  f_.exchange_.Interrupt();
+  ecf::capture::SerialReadingLink link(f_.exchange_);
+  ecf::capture::CaptureHooks hooks;
+  hooks.betweenLines = [] { QCoreApplication::processEvents(); };  // "&Cancela" and the rest of the window
+  hooks.stopRequested = [this] { return f_.stopRequested_ || ecf::process::StopSignalled(); };
+  hooks.lineWritten = [this](const std::string& line) { f_.captureLog_->Append(FromCp1252(line)); };
+  hooks.errorReply = [this](const std::string& text) { f_.memoResposta_->appendPlainText(FromCp1252(text)); };
+  const ecf::capture::CaptureOutcome outcome = ecf::capture::CaptureReading(f_.commandText_, link, *file_, {}, hooks);
+  f_.captureLog_->Flush();
+  f_.lastCaptureEnding_ = outcome.ending;
   f_.SetBusyCursor(false);
-  vcl::MessageRequest request;
-  request.text = Ui(kMsgErroImpressora);
-  if (reply.kind == ecf::ReplyClass::Error) {
-    request.detail = FromCp1252(WithoutLeadingBlanks(reply.text));
-  } else {
-    request.detail = Ui(kMsgNoAnswer);
-    const std::string why = f_.link_.LastError();
-    if (!why.empty()) request.detail += QLatin1Char(' ') + QString::fromStdString(why);
-  }
-  vcl::ShowMessage(&f_, request);
+  Tell(outcome);
   f_.ecf_->setEnabled(true);
-  return false;
 }
 
-bool CaptureSession::WriteLine(const std::string& text) {
-  if (!file_.WriteLine(text)) {
-    EndWithFileError(kMsgCannotWrite);
-    return false;
-  }
-  f_.memoTavo_->appendPlainText(FromCp1252(text));
-  return true;
-}
-
-// A file that does not close may not hold what was written: the user is told.
-void CaptureSession::CloseFile() {
-  if (!file_.IsOpen() || file_.Close()) return;
-  f_.barra_->SetPanelText(2, QString());
+// Where the lines are goes to the status bar whatever the ending; an ending
+// the user did not ask for also gets its message box. The user's own stop
+// ("&Cancela") needs none.
+void CaptureSession::Tell(const ecf::capture::CaptureOutcome& outcome) {
+  using ecf::capture::Ending;
+  f_.barra_->SetPanelText(2, FromUtf8(outcome.Report()));
+  if (outcome.ending == Ending::Whole || outcome.ending == Ending::Stopped) return;
   vcl::MessageRequest request;
-  request.text = Ui(kMsgCannotWrite).arg(QString::fromStdString(fileName_));
-  request.detail = FileDetail(fileName_, file_.Error());
-  request.icon = vcl::MessageIcon::Error;
+  request.text = FromUtf8(outcome.Rule().message);
+  request.detail = FromUtf8(ecf::capture::EndingDetail(outcome.ending, outcome.detail, outcome.filePath,
+                                                       outcome.fileKept, outcome.lines));
+  request.icon = outcome.ending == Ending::FileError ? vcl::MessageIcon::Error : vcl::MessageIcon::Warning;
   vcl::ShowMessage(&f_, request);
-}
-
-void CaptureSession::EndWithFileError(const char* message) {
-  const std::string reason = file_.Error();
-  file_.Close();
-  f_.exchange_.Interrupt();
-  f_.SetBusyCursor(false);
-  vcl::MessageRequest request;
-  request.text = Ui(message).arg(QString::fromStdString(fileName_));
-  request.detail = FileDetail(fileName_, reason);
-  request.icon = vcl::MessageIcon::Error;
-  vcl::ShowMessage(&f_, request);
-  f_.ecf_->setEnabled(true);
 }
 
 // ---- the range boxes take the mask of the chosen reading when entered --------

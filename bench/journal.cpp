@@ -48,17 +48,19 @@ QString Journal::Exchange(const ecf::SerialLinkBinding& link, int port, ecf::Han
   entry.result.reply = reply;
   entry.ms = ms;
   using Outcome = ExchangeResult::Outcome;
-  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link)) {
-    switch (serial->LastStatus()) {
-      case ecf::serial::ReplyStatus::Complete: entry.result.outcome = Outcome::Reply; break;
-      case ecf::serial::ReplyStatus::Silent: entry.result.outcome = Outcome::Silent; break;
-      case ecf::serial::ReplyStatus::Unterminated: entry.result.outcome = Outcome::Unterminated; break;
-      case ecf::serial::ReplyStatus::Failed: entry.result.outcome = Outcome::LinkError; break;
-    }
-  } else if (reply.empty()) {
-    entry.result.outcome = link.LastError().empty() ? Outcome::Silent : Outcome::LinkError;
-  } else {
-    entry.result.outcome = reply.find('}') == std::string::npos ? Outcome::Unterminated : Outcome::Reply;
+  switch (link.LastReplyStatus()) {
+    case ecf::LinkReplyStatus::Complete:
+    case ecf::LinkReplyStatus::Overlong: entry.result.outcome = Outcome::Reply; break;
+    case ecf::LinkReplyStatus::Silent: entry.result.outcome = Outcome::Silent; break;
+    case ecf::LinkReplyStatus::Unterminated: entry.result.outcome = Outcome::Unterminated; break;
+    case ecf::LinkReplyStatus::Gone:
+    case ecf::LinkReplyStatus::Failed: entry.result.outcome = Outcome::LinkError; break;
+    case ecf::LinkReplyStatus::Unknown:  // a link that cannot tell: judge by the reply
+      if (reply.empty())
+        entry.result.outcome = link.LastError().empty() ? Outcome::Silent : Outcome::LinkError;
+      else
+        entry.result.outcome = reply.find('}') == std::string::npos ? Outcome::Unterminated : Outcome::Reply;
+      break;
   }
   if (entry.result.outcome == Outcome::LinkError) entry.result.error = link.LastError();
   writer_.SetPath(Path().toLocal8Bit().toStdString());
@@ -74,13 +76,24 @@ QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::Hand
   entry.readingType = readingType;
   entry.start = start;
   entry.end = end;
-  entry.file = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toStdString();
+  entry.file = file.isEmpty() ? std::string("(nenhum arquivo)")
+                              : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toStdString();
   entry.lines = lines;
   entry.whole = whole;
   entry.ending = ending;
   entry.ms = ms;
   writer_.SetPath(Path().toLocal8Bit().toStdString());
   return Written(writer_.Write(entry));
+}
+
+QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
+                         const std::string& start, const std::string& end,
+                         const ecf::capture::CaptureOutcome& outcome, std::int64_t ms) {
+  const bool whole = outcome.ending == ecf::capture::Ending::Whole;
+  std::string ending = outcome.Rule().message;
+  if (!outcome.detail.empty()) ending += ": " + outcome.detail;
+  return Capture(link, port, handshake, readingType, start, end, QString::fromLocal8Bit(outcome.filePath.c_str()),
+                 static_cast<long>(outcome.lines), whole, whole ? std::string() : ending, ms);
 }
 
 QString Journal::Written(const std::string& error) {

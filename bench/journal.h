@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "capture/reading_capture.h"
 #include "protocol/exchange.h"
 #include "script/journal_entry.h"
 
@@ -35,6 +36,11 @@ class Journal {
   QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
                   const std::string& start, const std::string& end, const QString& file, long lines, bool whole,
                   const std::string& ending, std::int64_t ms);
+
+  // The same from the capture engine's outcome (file, lines, ending).
+  QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
+                  const std::string& start, const std::string& end, const ecf::capture::CaptureOutcome& outcome,
+                  std::int64_t ms);
 
   // Why the last entry could not be written ("" when it was).
   const QString& LastError() const { return lastError_; }

@@ -1,5 +1,6 @@
 // provex: the command test bench.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "bench/form_ecf.h"
 #include "bench/journal.h"
 #include "platform/link_setup/link_setup.h"
+#include "platform/process/stop_signals.h"
+#include "platform/vcl/app_icon.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);  // takes Qt's own arguments out
+  vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -55,6 +59,24 @@ int main(int argc, char** argv) {
   if (line.journal) journal = std::make_unique<bench::Journal>(QString::fromLocal8Bit(line.journalFile.c_str()));
   bench::FormECF form(link.SerialLink());
   form.SetJournal(journal.get());
+  // Each port radio names the device behind it.
+  for (int port = ecf::serial::kFirstPort; port <= ecf::serial::kLastPort; ++port)
+    if (auto* radio = form.findChild<QWidget*>(QStringLiteral("Com%1").arg(port)))
+      radio->setToolTip(QStringLiteral("Com%1: %2").arg(port).arg(QString::fromStdString(link.Options().ports.DeviceOf(port))));
+  // Ctrl-C, SIGTERM and SIGHUP close the window as its close box does: a
+  // capture running then is interrupted and keeps its lines, the port is
+  // closed, and the exit status says the reading was stopped.
+  ecf::process::CatchStopSignals();
+  if (ecf::process::StopSignalFd() >= 0) {
+    auto* stopWatch = new QSocketNotifier(ecf::process::StopSignalFd(), QSocketNotifier::Read, &form);
+    QObject::connect(stopWatch, &QSocketNotifier::activated, &form, [&form, stopWatch] {
+      stopWatch->setEnabled(false);
+      form.close();
+    });
+  }
   form.show();
-  return app.exec();
+  const int status = app.exec();
+  if (ecf::process::StopSignalled() && form.LastCaptureEnding() == ecf::capture::Ending::Stopped)
+    return ecf::capture::kExitStopped;
+  return status;
 }

@@ -1,15 +1,30 @@
 #include "capture_tool/capture_engine.h"
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-
-#include "capture_tool/capture_file.h"
+#include "capture/line_file.h"
 #include "capture_tool/capture_messages.h"
+#include "commands/clock.h"
 #include "commands/selection.h"
+#include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
 
 namespace tavo {
+namespace {
+
+bool Digits(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
+
+// A date of the range: six digits DDMMYY of a day that exists.
+bool RangeDate(const std::string& text) {
+  return text.size() == 6 && Digits(text) &&
+         ecf::ParseDate(text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 2)).has_value();
+}
+
+std::string Shown(const std::string& cp1252) { return ecf::capture::Visible(ecf::Utf8FromCp1252(cp1252), 40); }
+
+}  // namespace
 
 const char* CaptureFileName(ReadingType type) {
   return type == ReadingType::ByDates ? "LEITURA.MFD" : "LEITURA.MFR";
@@ -19,30 +34,28 @@ std::string StartCommand(ReadingType type, const std::string& start, const std::
   return ecf::ToolCaptureCommand(static_cast<int>(type), start, end);
 }
 
-std::string CaptureFilePath(const std::string& driveDir, ReadingType type) {
-  namespace fs = std::filesystem;
-  fs::path dir = driveDir.empty() ? fs::path(".") : fs::u8path(driveDir);
-  std::error_code error;
-  fs::path absolute = fs::absolute(dir, error);
-  if (!error) dir = absolute;
-  return (dir.lexically_normal() / CaptureFileName(type)).u8string();
+std::string RangeProblem(ReadingType type, const std::string& start, const std::string& end) {
+  const bool byDates = type == ReadingType::ByDates;
+  const char* names[] = {byDates ? "A data inicial" : "A redução inicial", byDates ? "A data final" : "A redução final"};
+  const std::string* texts[] = {&start, &end};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& text = *texts[i];
+    if (byDates ? RangeDate(text) : (Digits(text) && text.size() <= 4)) continue;
+    return std::string(kBadRangeLead) + names[i] +
+           (byDates ? " deve ser uma data DDMMAA que exista" : " deve ter de 1 a 4 dígitos") + " (recebido " +
+           Shown(text) + ").";
+  }
+  return {};
 }
 
-namespace {
-
-// The printer's own words, without the three spaces of the parsed reply.
-std::string TrimmedLeft(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
+std::string CaptureResult::Report() const {
+  return ecf::capture::EndingReport(end, detail, filePath, fileKept, lines);
 }
-
-}  // namespace
 
 CaptureEngine::CaptureEngine(ecf::PrinterLinkBinding& link, CaptureHooks hooks)
     : link_(link), hooks_(std::move(hooks)) {}
 
 void CaptureEngine::AddLine(const std::string& line) {
-  result_.log.push_back(line);
   if (hooks_.lineAdded) hooks_.lineAdded(line);
 }
 
@@ -51,121 +64,69 @@ void CaptureEngine::Message(const std::string& text, const std::string& detail) 
   if (hooks_.showMessage) hooks_.showMessage(text, detail);
 }
 
-void CaptureEngine::SendOnly(const std::string& command) {
-  // Every command this engine builds fits; the copy is bounded all the same.
-  const std::size_t n = std::min(command.size(), ecf::kCommandBufferChars);
-  std::memcpy(commandBuffer_.data(), command.data(), n);
-  commandBuffer_[n] = '\0';
-  link_.SendCommand(commandBuffer_.data());
-}
-
-CaptureEngine::Reply CaptureEngine::Exchange(const std::string& command) {
-  SendOnly(command);
-  replyBuffer_.fill('\0');
-  link_.ReceiveReply(replyBuffer_.data(), static_cast<std::int32_t>(ecf::kReplyMaxChars));
-  replyBuffer_.back() = '\0';  // whatever the link did, the text ends inside the buffer
-  const std::size_t length = static_cast<std::size_t>(
-      std::find(replyBuffer_.begin(), replyBuffer_.end(), '\0') - replyBuffer_.begin());
-  Reply reply;
-  // After its time-out the link leaves an empty text, or the bytes that came
-  // without their "}" and a reason in LastError(): either way no reply.
-  const std::string failure = link_.LastError();
-  reply.answered = length > 0 && failure.empty();
-  if (!reply.answered) result_.linkError = failure;
-  reply.parsed = ecf::ParseReply(std::string_view(replyBuffer_.data(), length));
-  return reply;
-}
-
 CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
   result_ = CaptureResult{};
-  result_.log.push_back("");  // the log holds one empty line from the start
   interruptRequested_ = false;
 
-  const std::string command = StartCommand(request.type, request.start, request.end);
-  if (!ecf::FitsCommandBuffer(command)) {
-    result_.end = CaptureEnd::RangeTooLong;
-    Message(kRangeTooLongMessage);
+  // Nothing goes to the printer that is not a range of its own kind: a
+  // text with a "}" or an ESC would be a second command.
+  if (const std::string problem = RangeProblem(request.type, request.start, request.end); !problem.empty()) {
+    result_.end = Ending::BadRequest;
+    Message(problem);
     return result_;
   }
+  const std::string command = StartCommand(request.type, request.start, request.end);
   if (link_.OpenLink(request.port, request.timeoutSeconds, 0, 0) != 0) {
-    result_.end = CaptureEnd::PortNotOpened;
+    result_.end = Ending::PortNotOpened;
     result_.linkError = link_.LastError();
     Message(kPortErrorMessage, result_.linkError);
     return result_;
   }
 
+  ecf::capture::ReplacingLineFile file(request.driveDir, CaptureFileName(request.type), /*leadingEmptyLine=*/true);
+  ecf::capture::PrinterReadingLink link(link_);
+  ecf::capture::CaptureOptions options;
+  options.goOnAfterErrorLine = true;  // an error line is kept and the reading goes on
+  options.maxLines = kMaxReadingLines;
+  options.maxInterrupts = kMaxInterrupts;
+  // An error reply stands in the log as it comes; when it is also written
+  // as a line of the file it is not shown a second time.
+  std::string errorShown;
+  ecf::capture::CaptureHooks hooks;
+  hooks.betweenLines = hooks_.processEvents;
+  hooks.stopRequested = [this] {
+    return interruptRequested_ || (hooks_.stopRequested && hooks_.stopRequested());
+  };
+  hooks.errorReply = [&](const std::string& text) {
+    AddLine(text);
+    errorShown = text;
+  };
+  hooks.lineWritten = [&](const std::string& line) {
+    if (errorShown.empty() || line != errorShown) AddLine(line);
+    errorShown.clear();
+  };
+
   running_ = true;
-  const Reply first = Exchange(command);
-  if (!first.answered) {
-    SendOnly(ecf::InterruptCommand());
-    running_ = false;
-    result_.end = CaptureEnd::NoAnswer;
-    Message(kNoAnswerMessage, result_.linkError);
-    return result_;
-  }
-  AddLine(first.parsed.text);
-  if (first.parsed.kind == ecf::ReplyClass::Error) {
-    SendOnly(ecf::InterruptCommand());  // its reply is not fetched
-    running_ = false;
-    result_.end = CaptureEnd::StartRefused;
-    Message(kPrinterErrorMessage, ecf::Utf8FromCp1252(TrimmedLeft(first.parsed.text)));
-    return result_;
-  }
-  interruptRequested_ = false;
-
-  int interruptsSent = 0;
-  std::size_t readingLines = 0;
-  result_.end = CaptureEnd::Completed;
-  for (;;) {
-    if (hooks_.processEvents) hooks_.processEvents();
-    const bool interrupting = interruptRequested_;
-    if (interrupting) ++interruptsSent;
-    const Reply reply = Exchange(interrupting ? ecf::InterruptCommand() : ecf::NextLineCommand());
-    if (!reply.answered) {
-      if (!interrupting) SendOnly(ecf::InterruptCommand());
-      result_.end = CaptureEnd::StoppedAnswering;
-      break;
-    }
-    if (reply.parsed.kind == ecf::ReplyClass::EndOfReading) break;
-    AddLine(reply.parsed.text);  // an error reply too, once
-    if (interrupting && interruptsSent >= kMaxInterrupts) break;  // the printer does not confirm; stop asking
-    if (++readingLines >= kMaxReadingLines) {
-      SendOnly(ecf::InterruptCommand());
-      result_.end = CaptureEnd::TooManyLines;
-      break;
-    }
-  }
+  const ecf::capture::CaptureOutcome outcome = ecf::capture::CaptureReading(command, link, file, options, hooks);
   running_ = false;
-  result_.interruptRequested = interruptRequested_;
-  SaveAndClose(request);
-  return result_;
-}
 
-void CaptureEngine::SaveAndClose(const CaptureRequest& request) {
-  result_.filePath = CaptureFilePath(request.driveDir, request.type);
-  // The file gets the log as it stands now, before the closing lines.
-  const std::string failure = WriteCaptureFile(result_.filePath, result_.log);
-  result_.fileWritten = failure.empty();
-  if (!result_.fileWritten) Message(kDriveErrorMessage, failure);
-  AddLine("");
-  AddLine("");
-  AddLine(kClosingLineLead + ecf::Cp1252FromUtf8(result_.filePath) + kClosingLineTail);
-  if (result_.end == CaptureEnd::StoppedAnswering) Message(kStoppedAnsweringMessage, result_.linkError);
-  if (result_.end == CaptureEnd::TooManyLines) Message(kTooManyLinesMessage);
-}
+  result_.end = outcome.ending;
+  result_.fileKept = outcome.fileKept;
+  result_.filePath = outcome.filePath;
+  result_.detail = outcome.detail;
+  result_.lines = outcome.lines + (outcome.fileKept ? 1 : 0);  // the leading empty line
+  if (result_.end == Ending::Stopped && !interruptRequested_ && hooks_.stopSignalName)
+    result_.detail = std::string("sinal ") + hooks_.stopSignalName();
 
-int ExitCodeFor(const CaptureResult& result) {
-  switch (result.end) {
-    case CaptureEnd::RangeTooLong: return kExitUsage;
-    case CaptureEnd::PortNotOpened: return kExitPortError;
-    case CaptureEnd::StartRefused:
-    case CaptureEnd::NoAnswer: return kExitPrinterError;
-    case CaptureEnd::Completed:
-    case CaptureEnd::StoppedAnswering:
-    case CaptureEnd::TooManyLines: break;
+  if (result_.fileKept) {
+    AddLine("");
+    AddLine("");
+    AddLine(kClosingLineLead + ecf::Cp1252FromUtf8(result_.filePath) + kClosingLineTail);
   }
-  if (!result.fileWritten) return kExitDriveError;
-  return result.end == CaptureEnd::Completed ? kExitWritten : kExitIncomplete;
+  if (result_.end != Ending::Whole)
+    Message(ecf::capture::RuleOf(result_.end).message,
+            ecf::capture::EndingDetail(result_.end, result_.detail, result_.filePath, result_.fileKept, result_.lines));
+  return result_;
 }
 
 }  // namespace tavo

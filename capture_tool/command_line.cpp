@@ -98,8 +98,8 @@ std::string HelpText(const std::string& linkUsage) {
           "\n"
           "Without PORT the window waits for the user. With PORT the reading runs at once\n"
           "and the program ends by itself; messages then go to standard error, and\n"
-          "without a display the program runs on the offscreen platform. Ctrl-C in\n"
-          "mid-reading stops the reading and saves the lines that came.\n"
+          "without a display the program runs on the offscreen platform. Ctrl-C,\n"
+          "SIGTERM or SIGHUP in mid-reading stop the reading and save the lines that came.\n"
           "  PORT   port number (Com1 to Com5 are 1 to 5)\n"
           "  START  first reduction (padded to four digits), or a date DDMMYY: a START of\n"
           "         exactly six characters makes a reading by dates\n"
@@ -116,15 +116,20 @@ std::string HelpText(const std::string& linkUsage) {
           "  --version             the program's version\n"
           "\n"
           "Exit status:\n";
-  text += "  " + std::to_string(kExitWritten) + "  the file was written with the whole reading\n";
-  text += "  " + std::to_string(kExitPortError) + "  the port could not be opened\n";
-  text += "  " + std::to_string(kExitUsage) + "  the command line was refused\n";
-  text += "  " + std::to_string(kExitPrinterError) +
-          "  the printer refused the reading or did not answer it; no file\n";
-  text += "  " + std::to_string(kExitDriveError) + "  the file could not be written on drive A:\n";
-  text += "  " + std::to_string(kExitIncomplete) +
-          "  the printer stopped in mid-reading; the lines received were written\n";
+  using namespace ecf::capture;
+  text += "  " + std::to_string(kExitWhole) + "  the file was written with the whole reading\n";
+  text += "  " + std::to_string(kExitPort) + "  the port could not be opened, or the line went away in mid-reading\n";
+  text += "  " + std::to_string(kExitUsage) + "  the command line or the range was refused; nothing was sent\n";
+  text += "  " + std::to_string(kExitPrinter) +
+          "  the printer answered an error, a reply cut past 255 characters, no frame\n"
+          "     or no end; the reading was interrupted (no file when it had not started)\n";
+  text += "  " + std::to_string(kExitFile) + "  the file could not be written on drive A: (the earlier one is kept)\n";
+  text += "  " + std::to_string(kExitStopped) +
+          "  stopped in mid-reading (Esc, Ctrl-C, SIGTERM, SIGHUP, a silent printer);\n"
+          "     the lines received were written\n";
   text += "  " + std::to_string(kExitClosed) + "  the window was closed before a reading\n";
+  text += "  " + std::to_string(kExitNoDisplay) + "  no display for the window\n";
+  text += "Every ending but 0 is told on standard error with the number of lines the file holds.\n";
   return text;
 }
 

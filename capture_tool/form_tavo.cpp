@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextCursor>
 
+#include "capture_tool/capture_messages.h"
 #include "platform/vcl/bevel_panel.h"
+#include "platform/vcl/capture_log.h"
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
 #include "protocol/text_cp1252.h"
@@ -93,6 +93,8 @@ TFormTavo::TFormTavo(ecf::PrinterLinkBinding& link, QWidget* parent) : QDialog(p
 
   tavo::CaptureHooks hooks;
   hooks.processEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+  hooks.stopRequested = [this] { return stopCheck_ && stopCheck_(); };
+  hooks.stopSignalName = [this] { return stopName_ ? stopName_() : ""; };
   hooks.lineAdded = [this](const std::string& line) { AddLogLine(line); };
   hooks.showMessage = [this](const std::string& text, const std::string& detail) {
     vcl::MessageRequest request;
@@ -187,10 +189,12 @@ void TFormTavo::BuildControls() {
   memoTavo_->setObjectName(QStringLiteral("MemoTavo"));
   memoTavo_->setReadOnly(true);
   memoTavo_->setFrameShape(QFrame::NoFrame);
-  // No scroll bars and no wrapping: a reading line of 47 characters of
-  // Courier New fits the window's width as it is; the log follows its last
-  // line, and the wheel and the keys still scroll it.
-  memoTavo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // No scroll bars: a reading line of 47 characters of Courier New fits the
+  // window's width as it is; the log follows its last line, and the wheel
+  // and the keys still scroll it. A longer line (the closing line with the
+  // file's whole path, a port's reason) wraps, so it reads whole.
+  memoTavo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memoTavo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memoTavo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memoTavo_->document()->setDocumentMargin(2);
@@ -202,6 +206,7 @@ void TFormTavo::BuildControls() {
   courier.setStyleHint(QFont::TypeWriter);  // a fixed-pitch stand-in where Courier New is missing
   memoTavo_->setFont(courier);
   memoTavo_->installEventFilter(this);  // its key handler
+  log_ = new vcl::CaptureLog(memoTavo_, /*leadingEmptyLine=*/true);
   PutLogAtBottomEdge();  // it holds its one empty line from the start
 
   setTabOrder(com_[0], reducao_);
@@ -271,6 +276,7 @@ void TFormTavo::BtOkClick() {
 }
 
 void TFormTavo::RunCommandLine(int port, const std::string& start, const std::string& end) {
+  commandLineRun_ = true;
   portText_ = port;
   startText_ = ecf::Cp1252FromUtf8(start);
   endText_ = ecf::Cp1252FromUtf8(end);
@@ -282,36 +288,48 @@ void TFormTavo::RunCommandLine(int port, const std::string& start, const std::st
   Capture(request);
 }
 
+bool TFormTavo::RangeRefused(const tavo::CaptureRequest& request) {
+  const std::string problem = tavo::RangeProblem(request.type, request.start, request.end);
+  if (problem.empty()) return false;
+  vcl::ShowMessage(this, FromUtf8(problem));
+  const bool startBad = !tavo::RangeProblem(request.type, request.start, request.start).empty();
+  (startBad ? edInicial_ : edFinal_)->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
 void TFormTavo::Capture(const tavo::CaptureRequest& base) {
   tavo::CaptureRequest request = base;
   request.timeoutSeconds = meTimeOut_->Text().trimmed().toInt();
   request.driveDir = driveDir_;
+  // From the window a range to put right keeps the settings in view.
+  if (!commandLineRun_ && RangeRefused(request)) return;
   ShowLogOnly();
   repaint();
   capturing_ = true;
   result_ = engine_->Run(request);
   capturing_ = false;
-  exitCode_ = tavo::ExitCodeFor(result_);
-  // A port that could not be opened (or a refused range) leaves the window
-  // open on its log; every other end closes it, which ends the program.
-  if (result_.end != tavo::CaptureEnd::PortNotOpened && result_.end != tavo::CaptureEnd::RangeTooLong) close();
+  log_->Flush();
+  exitCode_ = result_.ExitStatus();
+  if (result_.end == tavo::Ending::PortNotOpened) {
+    // The window stays, showing only its log, until the user closes it: the
+    // log says which port failed and why.
+    AddLogLine(ecf::Cp1252FromUtf8(tavo::kPortErrorMessage));
+    // The link's reason names the port; without one, the port at least.
+    AddLogLine(ecf::Cp1252FromUtf8(result_.linkError.empty() ? "Com" + std::to_string(request.port)
+                                                             : result_.linkError));
+    AddLogLine(ecf::Cp1252FromUtf8("Feche a janela (Esc) para sair."));
+    log_->Flush();
+    return;
+  }
+  if (result_.end == tavo::Ending::BadRequest) return;
+  close();  // which ends the program
 }
 
 void TFormTavo::BtCancelaClick() {
   if (!capturing_) close();
 }
 
-void TFormTavo::AddLogLine(const std::string& cp1252) {
-  // A new line after the last, also after the empty line the log starts
-  // with (appending to an empty memo would fill that line instead).
-  QTextCursor cursor(memoTavo_->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertBlock();
-  cursor.insertText(FromCp1252(cp1252));
-  QScrollBar* bar = memoTavo_->verticalScrollBar();
-  bar->setValue(bar->maximum());
-  // Painted when the capture next lets events through, once per line.
-}
+void TFormTavo::AddLogLine(const std::string& cp1252) { log_->Append(FromCp1252(cp1252)); }
 
 void TFormTavo::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
@@ -327,6 +345,9 @@ void TFormTavo::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  // The program ends with its window, whatever kind of window it is (a tool
+  // window closing does not end the event loop by itself).
+  QCoreApplication::exit(exitCode_);
 }
 
 void TFormTavo::reject() {
@@ -342,8 +363,13 @@ bool TFormTavo::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memoTavo_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
-      MemoTavoKeyPress(27);
-      return true;  // the log keeps its Esc: it must not close the window
+      // During a reading Esc interrupts it; after it (a port that could not
+      // be opened) it closes the window, as the close box does.
+      if (capturing_)
+        MemoTavoKeyPress(27);
+      else
+        close();
+      return true;
     }
   }
   if (event->type() == QEvent::FocusOut) {

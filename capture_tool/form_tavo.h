@@ -3,6 +3,7 @@
 // the whole window once a capture starts.
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ class QRadioButton;
 
 namespace vcl {
 class BevelPanel;
+class CaptureLog;
 class MaskedEdit;
 }  // namespace vcl
 
@@ -28,6 +30,12 @@ class TFormTavo : public QDialog {
   void SetDriveDir(const std::string& dir) { driveDir_ = dir; }
   // The link's time-out, kept in the hidden box meTimeOut ("05" unless set).
   void SetTimeoutSeconds(int seconds);
+  // Besides Esc, what else stops a reading (a signal to the process), and
+  // its name for the messages.
+  void SetStopSource(std::function<bool()> check, std::function<const char*()> name) {
+    stopCheck_ = std::move(check);
+    stopName_ = std::move(name);
+  }
 
   // The command line "tavo PORT START END": takes the three texts (UTF-8),
   // the reading type from the length of START, and presses "OK". Returns
@@ -37,7 +45,8 @@ class TFormTavo : public QDialog {
   // The reading type "OK" would use now: the checked radio.
   tavo::ReadingType CurrentReadingType() const;
   bool Capturing() const { return capturing_; }
-  // The program's exit status as things stand (see tavo --help).
+  // The program's exit status as things stand (see tavo --help). Closing
+  // the window ends the event loop with it.
   int ExitCode() const { return exitCode_; }
   const tavo::CaptureResult& LastResult() const { return result_; }
 
@@ -64,13 +73,18 @@ class TFormTavo : public QDialog {
   void Capture(const tavo::CaptureRequest& request);
   void AddLogLine(const std::string& cp1252);
   void PutLogAtBottomEdge();
+  // A range that cannot be sent: the message, and the box to put right.
+  bool RangeRefused(const tavo::CaptureRequest& request);
 
   std::unique_ptr<tavo::CaptureEngine> engine_;
   tavo::CaptureResult result_;
   std::string driveDir_;
   bool capturing_ = false;
   bool captureStarted_ = false;
-  int exitCode_ = tavo::kExitClosed;
+  bool commandLineRun_ = false;  // started by "tavo PORT START END"
+  int exitCode_ = ecf::capture::kExitClosed;
+  std::function<bool()> stopCheck_;
+  std::function<const char*()> stopName_;
 
   // Program state.
   int portText_ = 1;  // `PortText`: the checked radio's number
@@ -94,4 +108,5 @@ class TFormTavo : public QDialog {
   QPushButton* btOk_ = nullptr;
   QPushButton* btCancela_ = nullptr;
   QPlainTextEdit* memoTavo_ = nullptr;
+  vcl::CaptureLog* log_ = nullptr;
 };

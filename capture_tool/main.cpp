@@ -1,25 +1,22 @@
 // tavo: the window, or with "tavo PORT START END" one reading from the
 // command line that runs to its end with no one at the keyboard.
 #include <QApplication>
-#include <QTimer>
-#include <csignal>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "capture_tool/capture_messages.h"
 #include "capture_tool/command_line.h"
 #include "capture_tool/form_tavo.h"
 #include "platform/link_setup/link_setup.h"
+#include "platform/process/stop_signals.h"
+#include "platform/vcl/app_icon.h"
 #include "platform/vcl/message_box.h"
 #include "protocol/text_cp1252.h"
 
 namespace {
-
-// Ctrl-C (or a polite kill) in mid-reading stops it as Esc in the log does,
-// so that the lines that came are saved and the printer is interrupted.
-volatile std::sig_atomic_t stopSignalled = 0;
-extern "C" void OnStopSignal(int) { stopSignalled = 1; }
-constexpr int kSignalPollMs = 100;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "tavo: %s\n", text.c_str()); }
 
@@ -33,13 +30,31 @@ void SendMessagesToStandardError() {
   });
 }
 
-// A reading from the command line also runs where there is no display.
-void UseOffscreenWithoutDisplay() {
+constexpr char kNoDisplay[] =
+    "não há tela disponível para a janela (DISPLAY não definido ou inacessível). "
+    "Para rodar sem tela, use a linha de comando (tavo PORTA INICIAL FINAL) ou QT_QPA_PLATFORM=offscreen.";
+
+bool NoDisplayHere() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+  return false;
 #endif
+}
+
+// A display that is named but cannot be reached makes Qt give up with a
+// fatal message while the application starts: say why in our words instead.
+void ExplainFatalDisplayErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return;
+  }
+  if (message.contains(QLatin1String("platform plugin"))) {
+    PrintError(kNoDisplay);
+    std::_Exit(tavo::kExitNoDisplay);
+  }
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -49,59 +64,74 @@ int main(int argc, char** argv) {
   ecf::link::LinkOptions linkOptions;
   if (const std::string error = ecf::link::TakeLinkOptions(args, linkOptions); !error.empty()) {
     PrintError(error);
-    return tavo::kExitUsage;
+    return ecf::capture::kExitUsage;
   }
   tavo::CommandLine commandLine;
   const std::string error = tavo::ParseCommandLine(args, commandLine);
   if (commandLine.help) {
     std::fputs(tavo::HelpText(ecf::link::kLinkOptionsUsage).c_str(), stdout);
-    return tavo::kExitWritten;
+    return ecf::capture::kExitWhole;
   }
   if (commandLine.version) {
     std::fputs(tavo::VersionText().c_str(), stdout);
-    return tavo::kExitWritten;
+    return ecf::capture::kExitWhole;
   }
   if (!error.empty()) {
     PrintError(error);
-    return tavo::kExitUsage;
+    return ecf::capture::kExitUsage;
   }
 
   if (commandLine.capture) {
-    UseOffscreenWithoutDisplay();
+    // A reading from the command line also runs where there is no display.
+    if (NoDisplayHere()) qputenv("QT_QPA_PLATFORM", "offscreen");
     SendMessagesToStandardError();
+  } else if (NoDisplayHere()) {
+    PrintError(kNoDisplay);
+    return tavo::kExitNoDisplay;
   }
+  ecf::process::CatchStopSignals();
+  qInstallMessageHandler(ExplainFatalDisplayErrors);
   // Qt sees only the program's name: every argument is the tool's own, so
   // that no positional argument can be taken for one of Qt's options.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
+  qInstallMessageHandler(nullptr);
+  vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("TAVO"));
 
   ecf::link::LinkSetup link;
   if (const std::string linkError = link.Configure(linkOptions); !linkError.empty()) {
     PrintError(linkError);
-    return tavo::kExitPortError;
+    return ecf::capture::kExitPort;
   }
 
   TFormTavo form(link.PrinterLink());
+  // Each port radio names the device behind it.
+  for (int port = ecf::serial::kFirstPort; port <= ecf::serial::kLastPort; ++port)
+    if (auto* radio = form.findChild<QWidget*>(QStringLiteral("Com%1").arg(port)))
+      radio->setToolTip(QStringLiteral("Com%1: %2").arg(port).arg(QString::fromStdString(link.Options().ports.DeviceOf(port))));
   form.SetDriveDir(commandLine.driveDir);
   form.SetTimeoutSeconds(commandLine.timeoutSeconds);
+  form.SetStopSource([] { return ecf::process::StopSignalled(); }, [] { return ecf::process::StopSignalName(); });
+  // A signal while the window waits closes it as the close box does.
+  QSocketNotifier* stopWatch = nullptr;
+  if (ecf::process::StopSignalFd() >= 0) {
+    stopWatch = new QSocketNotifier(ecf::process::StopSignalFd(), QSocketNotifier::Read, &form);
+    QObject::connect(stopWatch, &QSocketNotifier::activated, &form, [&form, stopWatch] {
+      stopWatch->setEnabled(false);
+      if (!form.Capturing()) form.close();
+    });
+  }
   form.show();
   if (!commandLine.capture) {
     app.exec();
     return form.ExitCode();
   }
 
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-  QTimer signalPoll;  // fires while the reading lets events through
-  QObject::connect(&signalPoll, &QTimer::timeout, &form, [&form] {
-    if (stopSignalled) form.MemoTavoKeyPress(27);
-  });
-  signalPoll.start(kSignalPollMs);
   QCoreApplication::processEvents();  // the window is up before the reading starts
   form.RunCommandLine(commandLine.port, commandLine.startText, commandLine.endText);
   const tavo::CaptureResult& result = form.LastResult();
-  if (result.fileWritten)  // where the file went: the closing line of the log
-    std::printf("%s\n", ecf::Utf8FromCp1252(result.log.back()).c_str());
+  if (result.fileKept)  // where the file went: the log's closing line
+    std::printf("%s\n", (tavo::kClosingLineLead + result.filePath + tavo::kClosingLineTail).c_str());
   return form.ExitCode();
 }

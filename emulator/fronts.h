@@ -63,9 +63,13 @@ class InProcessSerialLink : public SerialLinkBinding {
   void ExchangeDsrDts(const char* command, unsigned char* replyArea) override;
   void ClosePort(int port) override;
   void ExchangeXonXoff(const char* command, unsigned char* replyArea) override;
+  LinkReplyStatus LastReplyStatus() const override { return status_; }
 
  private:
+  void Exchange(const char* command, unsigned char* replyArea);
+
   EmulatedPrinter& printer_;
+  LinkReplyStatus status_ = LinkReplyStatus::Complete;
 };
 
 class InProcessPrinterLink : public PrinterLinkBinding {
@@ -74,10 +78,12 @@ class InProcessPrinterLink : public PrinterLinkBinding {
   std::int32_t OpenLink(std::int32_t port, std::int32_t timeoutSeconds, std::int32_t, std::int32_t) override;
   void SendCommand(const char* commandBuffer) override;
   void ReceiveReply(char* buffer, std::int32_t capacity) override;
+  LinkReplyStatus LastReplyStatus() const override { return status_; }
 
  private:
   EmulatedPrinter& printer_;
-  std::string pending_;
+  std::optional<std::string> pending_;
+  LinkReplyStatus status_ = LinkReplyStatus::Complete;
 };
 
 }  // namespace ecf::emu

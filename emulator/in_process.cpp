@@ -18,6 +18,12 @@ std::string CommandFromBuffer(const char* command) {
   return std::string(command, std::min(size, kCommandBufferChars));
 }
 
+// The status a serial line would report for this reply.
+LinkReplyStatus StatusOf(const std::optional<std::string>& reply, std::size_t room) {
+  if (!reply) return LinkReplyStatus::Silent;
+  return reply->size() > room ? LinkReplyStatus::Overlong : LinkReplyStatus::Complete;
+}
+
 void FillReplyArea(const std::optional<std::string>& reply, unsigned char* replyArea) {
   if (!replyArea) return;
   const std::size_t size = reply ? std::min(reply->size(), kReplyAreaBytes - 1) : 0;
@@ -29,32 +35,35 @@ void FillReplyArea(const std::optional<std::string>& reply, unsigned char* reply
 
 bool InProcessSerialLink::OpenPort(int port, std::uint16_t) { return port >= 1 && port <= 5; }
 
-void InProcessSerialLink::ExchangeDsrDts(const char* command, unsigned char* replyArea) {
-  FillReplyArea(printer_.Handle(CommandFromBuffer(command)), replyArea);
+void InProcessSerialLink::Exchange(const char* command, unsigned char* replyArea) {
+  const std::optional<std::string> reply = printer_.Handle(CommandFromBuffer(command));
+  status_ = StatusOf(reply, kReplyAreaBytes - 1);
+  FillReplyArea(reply, replyArea);
 }
+
+void InProcessSerialLink::ExchangeDsrDts(const char* command, unsigned char* replyArea) { Exchange(command, replyArea); }
 
 void InProcessSerialLink::ClosePort(int) {}
 
-void InProcessSerialLink::ExchangeXonXoff(const char* command, unsigned char* replyArea) {
-  FillReplyArea(printer_.Handle(CommandFromBuffer(command)), replyArea);
-}
+void InProcessSerialLink::ExchangeXonXoff(const char* command, unsigned char* replyArea) { Exchange(command, replyArea); }
 
 std::int32_t InProcessPrinterLink::OpenLink(std::int32_t port, std::int32_t, std::int32_t, std::int32_t) {
   return port >= 1 ? 0 : 1;
 }
 
 void InProcessPrinterLink::SendCommand(const char* commandBuffer) {
-  pending_ = printer_.Handle(CommandFromBuffer(commandBuffer)).value_or(std::string());
+  pending_ = printer_.Handle(CommandFromBuffer(commandBuffer));
 }
 
 // The reply is handed over once; a second call without a command gives "".
 void InProcessPrinterLink::ReceiveReply(char* buffer, std::int32_t capacity) {
   if (!buffer) return;
   const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
-  const std::size_t size = std::min(pending_.size(), room);
-  if (size > 0) std::memcpy(buffer, pending_.data(), size);
+  status_ = StatusOf(pending_, room);
+  const std::size_t size = pending_ ? std::min(pending_->size(), room) : 0;
+  if (size > 0) std::memcpy(buffer, pending_->data(), size);
   buffer[size] = '\0';
-  pending_.clear();
+  pending_.reset();
 }
 
 }  // namespace ecf::emu

@@ -11,6 +11,19 @@ namespace ecf {
 // Reply area of an exchange: one length byte, then up to 255 characters.
 constexpr std::size_t kReplyAreaBytes = 256;
 
+// How the last reply came off the line. Our addition to both libraries, so
+// that a capture can tell a printer's answer from a reply that was cut, never
+// ended or never came.
+enum class LinkReplyStatus {
+  Unknown,       // the link cannot tell; judge by the reply itself
+  Complete,      // a whole reply, up to its "}"
+  Overlong,      // a whole reply longer than 255 characters: what is kept is cut
+  Silent,        // nothing within the time-out
+  Unterminated,  // bytes came but no "}" within the time-out
+  Gone,          // the device went away (unplugged, closed under us)
+  Failed,        // the command did not go out, or the line failed
+};
+
 class SerialLinkBinding {
  public:
   virtual ~SerialLinkBinding() = default;
@@ -25,6 +38,7 @@ class SerialLinkBinding {
   // Why the last operation failed ("" when it did not): a port that could not
   // be opened, a device that went away. Our addition, for clear messages.
   virtual std::string LastError() const { return {}; }
+  virtual LinkReplyStatus LastReplyStatus() const { return LinkReplyStatus::Unknown; }
 };
 
 class PrinterLinkBinding {
@@ -39,6 +53,7 @@ class PrinterLinkBinding {
   // within the time-out.
   virtual void ReceiveReply(char* buffer, std::int32_t capacity) = 0;
   virtual std::string LastError() const { return {}; }
+  virtual LinkReplyStatus LastReplyStatus() const { return LinkReplyStatus::Unknown; }
 };
 
 }  // namespace ecf

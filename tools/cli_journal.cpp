@@ -80,4 +80,13 @@ std::string JournalCapture(const std::string& path, CliLink& link, int readingTy
   return writer.Write(entry);
 }
 
+std::string JournalCapture(const std::string& path, CliLink& link, int readingType, const std::string& start,
+                           const std::string& end, const capture::CaptureOutcome& outcome, long long ms) {
+  const bool whole = outcome.ending == capture::Ending::Whole;
+  std::string ending = outcome.Rule().message;
+  if (!outcome.detail.empty()) ending += ": " + outcome.detail;
+  return JournalCapture(path, link, readingType, start, end, outcome.filePath, static_cast<long>(outcome.lines), whole,
+                        whole ? std::string() : ending, ms);
+}
+
 }  // namespace ecf

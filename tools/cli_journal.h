@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/reading_capture.h"
 #include "protocol/exchange.h"
 #include "tools/link_cli.h"
 
@@ -24,5 +25,9 @@ std::string JournalSend(const std::string& path, CliLink& link, const std::strin
 std::string JournalCapture(const std::string& path, CliLink& link, int readingType, const std::string& start,
                            const std::string& end, const std::string& file, long lines, bool whole,
                            const std::string& ending, long long ms);
+
+// The same from the capture engine's outcome.
+std::string JournalCapture(const std::string& path, CliLink& link, int readingType, const std::string& start,
+                           const std::string& end, const capture::CaptureOutcome& outcome, long long ms);
 
 }  // namespace ecf

@@ -1,10 +1,10 @@
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
+#include "capture/line_file.h"
+#include "capture/reading_capture.h"
 #include "commands/clock.h"
+#include "platform/process/stop_signals.h"
 #include "protocol/formatters.h"
 #include "protocol/text_cp1252.h"
 #include "tools/link_cli.h"
@@ -18,28 +18,19 @@ const char kCaptureUsage[] =
     "captures a reading line by line: 13 the Leitura X, 15 the fiscal memory by\n"
     "reductions (START and END up to four digits), 16 by dates (DDMMYY or DD/MM/YYYY).\n"
     "Each line is the parsed reply, ending in CR LF, written as it arrives to FILE\n"
-    "(standard output without --out). On an error reply, a printer that stops\n"
-    "answering or Ctrl-C the reading is interrupted; the lines so far stay.\n"
-    "exit: 0 whole reading, 1 error reply, 2 bad arguments, port or file,\n"
-    "      3 no reply within the time-out, 130 interrupted by Ctrl-C\n"
+    "(standard output without --out; a symbolic link there is refused). An error\n"
+    "reply, a reply cut past 255 characters, one that is no frame or never ends, a\n"
+    "silent printer, a file error, Ctrl-C, SIGTERM or SIGHUP end it: the reading is\n"
+    "interrupted and the lines so far stay. Every ending is told on standard error\n"
+    "with the number of lines written.\n"
+    "exit: 0 whole reading, 1 port could not be opened or went away, 2 bad arguments,\n"
+    "      3 printer error (error reply, cut, unframed or unterminated reply, no answer\n"
+    "      to the start), 4 file error, 5 stopped in mid-reading (signal, silent printer)\n"
     "options:\n"
     "  --out FILE            write the lines to FILE\n";
 
-enum Exit { kWhole = 0, kErrorReply = 1, kBadUse = 2, kNoAnswer = 3, kInterrupted = 130 };
-
-volatile std::sig_atomic_t interruptRequested = 0;
-
-extern "C" void RequestInterrupt(int) { interruptRequested = 1; }
-
-// The first Ctrl-C asks for a clean stop between two lines; a second one
-// ends the program the usual way.
-void CatchCtrlC() {
-  struct sigaction action {};
-  action.sa_handler = RequestInterrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-}
+using capture::kExitPort;
+using capture::kExitUsage;
 
 int Fail(int code, const std::string& message) {
   std::cerr << "ecfctl capture: " << message << "\n";
@@ -101,90 +92,23 @@ class Progress {
   bool onTerminal_;
 };
 
-// One reading from start command to end-of-reading reply.
-class Capture {
- public:
-  Capture(CliLink& link, std::string outPath) : link_(link), outPath_(std::move(outPath)) {}
-  ~Capture() {
-    if (out_ && out_ != stdout) std::fclose(out_);
-  }
-
-  int Run(const std::string& startCommand) {
-    CommandExchange::Parsed reply = link_.Exchange().ExchangeParsed(startCommand);
-    if (int code = Check(reply, "the start of the reading"); code >= 0) return code;
-    if (reply.reply.kind == ReplyClass::Error) {
-      link_.Exchange().Interrupt();
-      return Fail(kErrorReply, "the printer refused the reading:" + Utf8FromCp1252(reply.reply.text));
-    }
-    if (!OpenOutput()) return Stop(kBadUse, "cannot write " + outPath_ + ": " + std::strerror(errno));
-    std::cerr << "ecfctl capture: reading started" << std::endl;
-    if (reply.reply.kind == ReplyClass::EndOfReading) return Finish();  // an empty reading
-    if (!Write(reply.reply.text)) return Stop(kBadUse, "cannot write " + OutName() + ": " + std::strerror(errno));
-
-    for (;;) {
-      if (interruptRequested) return Stop(kInterrupted, "interrupted by Ctrl-C");
-      reply = link_.Exchange().ExchangeParsed(NextLineCommand());
-      if (int code = Check(reply, "after " + std::to_string(lines_) + " lines"); code >= 0) return code;
-      if (reply.reply.kind == ReplyClass::EndOfReading) return Finish();
-      if (reply.reply.kind == ReplyClass::Error)
-        return Stop(kErrorReply, "the printer answered an error:" + Utf8FromCp1252(reply.reply.text));
-      if (!Write(reply.reply.text)) return Stop(kBadUse, "cannot write " + OutName() + ": " + std::strerror(errno));
-    }
-  }
-
- private:
-  std::string OutName() const { return outPath_.empty() ? "standard output" : outPath_; }
-
-  bool OpenOutput() {
-    out_ = outPath_.empty() ? stdout : std::fopen(outPath_.c_str(), "wb");
-    return out_ != nullptr;
-  }
-
-  // Each line goes out whole and at once, so that nothing that arrived is
-  // lost when the capture stops.
-  bool Write(const std::string& text) {
-    const std::string line = text + "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) return false;
-    progress_.Line(++lines_);
-    return true;
-  }
-
-  // -1 when the reply came whole; else the exit code, after the interrupt
-  // where the printer may still be in the reading.
-  int Check(const CommandExchange::Parsed& reply, const std::string& what) {
-    if (!reply.sent) return Fail(kBadUse, reply.reply.text);
-    switch (link_.Link().LastStatus()) {
-      case serial::ReplyStatus::Complete:
-        return -1;
-      case serial::ReplyStatus::Failed:
-        progress_.Done();
-        return Fail(kBadUse, link_.Link().LastError() + " (" + what + ")");
-      case serial::ReplyStatus::Silent:
-      case serial::ReplyStatus::Unterminated:
-        break;
-    }
-    return Stop(kNoAnswer, link_.Link().LastError() + " (" + what + ")");
-  }
-
-  int Stop(int code, const std::string& message) {
-    progress_.Done();
-    link_.Exchange().Interrupt();
-    return Fail(code, message + "; reading interrupted after " + std::to_string(lines_) + " lines");
-  }
-
-  int Finish() {
-    progress_.Done();
-    std::cerr << "ecfctl capture: " << lines_ << " lines, end of reading"
-              << (outPath_.empty() ? "" : ", written to " + outPath_) << std::endl;
-    return kWhole;
-  }
-
-  CliLink& link_;
-  std::string outPath_;
-  std::FILE* out_ = nullptr;
-  std::size_t lines_ = 0;
-  Progress progress_;
-};
+// One reading from start command to end-of-reading reply, through the
+// shared capture; the ending goes to standard error in one line.
+int Capture(CliLink& link, const std::string& outPath, const std::string& startCommand) {
+  capture::DirectLineFile file = outPath.empty() ? capture::DirectLineFile::StandardOutput()
+                                                 : capture::DirectLineFile(outPath);
+  capture::SerialReadingLink reading(link.Exchange());
+  Progress progress;
+  std::size_t lines = 0;
+  capture::CaptureHooks hooks;
+  hooks.stopRequested = [] { return process::StopSignalled(); };
+  hooks.lineWritten = [&](const std::string&) { progress.Line(++lines); };
+  capture::CaptureOutcome outcome = capture::CaptureReading(startCommand, reading, file, {}, hooks);
+  progress.Done();
+  if (outcome.ending == capture::Ending::Stopped) outcome.detail = std::string("sinal ") + process::StopSignalName();
+  std::cerr << "ecfctl capture: " << outcome.Report() << std::endl;
+  return outcome.ExitStatus();
+}
 
 }  // namespace
 
@@ -193,30 +117,29 @@ int RunCapture(std::vector<std::string> args) {
   for (const std::string& arg : args)
     if (arg == "--help" || arg == "-h") {
       std::cout << kCaptureUsage << kLinkCliUsage << link::kLinkOptionsUsage;
-      return kWhole;
+      return capture::kExitWhole;
     }
   std::string outPath;
   for (std::size_t i = 0; i < args.size();) {
     if (args[i] == "--out" || args[i].rfind("--out=", 0) == 0) {
       const bool joined = args[i] != "--out";
-      if (!joined && i + 1 >= args.size()) return Fail(kBadUse, "--out needs a file name");
+      if (!joined && i + 1 >= args.size()) return Fail(kExitUsage, "--out needs a file name");
       outPath = joined ? args[i].substr(6) : args[i + 1];
-      if (outPath.empty()) return Fail(kBadUse, "--out needs a file name");
+      if (outPath.empty()) return Fail(kExitUsage, "--out needs a file name");
       args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
       continue;
     }
     ++i;
   }
   CliLink link;
-  if (std::string error = link.TakeOptions(args); !error.empty()) return Fail(kBadUse, error);
+  if (std::string error = link.TakeOptions(args); !error.empty()) return Fail(kExitUsage, error);
   std::string error;
   const std::string start = StartCommand(args, error);
-  if (start.empty()) return Fail(kBadUse, error + "\n" + kCaptureUsage);
-  if (std::string openError = link.Open(); !openError.empty()) return Fail(kBadUse, openError);
+  if (start.empty()) return Fail(kExitUsage, error + "\n" + kCaptureUsage);
+  if (std::string openError = link.Open(); !openError.empty()) return Fail(kExitPort, openError);
 
-  interruptRequested = 0;
-  CatchCtrlC();
-  return Capture(link, outPath).Run(start);
+  process::CatchStopSignals();
+  return Capture(link, outPath, start);
 }
 
 }  // namespace ecf

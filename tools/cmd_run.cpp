@@ -6,14 +6,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 #include <unordered_map>
 
+#include "capture/line_file.h"
+#include "capture/reading_capture.h"
 #include "platform/link_setup/link_setup.h"
 #include "protocol/exchange.h"
-#include "protocol/text_cp1252.h"
 #include "script/escapes.h"
 #include "script/judge.h"
 #include "script/junit.h"
@@ -271,58 +274,41 @@ class Runner {
                   verdict);
   }
 
-  // The reading to the step's file (or a temporary one), line by line as
-  // the printer gives it, and its length checked.
+  // The reading through the capture engine to the step's file (or a
+  // temporary one), line by line as the printer gives it, and its length
+  // checked.
   bool Capture(const script::Script& script, const Step& step) {
     const auto start = Clock::now();
-    script::Verdict verdict;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(
-        step.file.empty() ? std::tmpfile() : std::fopen(step.file.c_str(), "wb"), &std::fclose);
-    long lines = 0;
-    std::string ending;
-    if (!out) {
-      verdict.why = "cannot write " + (step.file.empty() ? std::string("a temporary file") : step.file) + ": " +
-                    std::strerror(errno);
-    } else {
-      verdict.why = Read(step.bytes, out.get(), lines, ending);
+    std::string path = step.file;
+    if (path.empty()) {  // a name of our own, so that nothing else is written over
+      std::string name = (std::filesystem::temp_directory_path() / "ecfctl-run-XXXXXX").string();
+      const int fd = mkstemp(name.data());
+      if (fd >= 0) {
+        close(fd);
+        path = name;
+      }
     }
-    if (verdict.why.empty() && step.lines) {
-      verdict.expected = std::string("lines ") + (step.atLeast ? ">= " : "") + std::to_string(*step.lines);
-      if (step.atLeast ? lines < *step.lines : lines != *step.lines) verdict.why = "got " + std::to_string(lines);
+    script::Verdict verdict;
+    std::string shown;
+    if (path.empty()) {
+      verdict.why = std::string("cannot make a temporary file: ") + std::strerror(errno);
+      shown = "0 lines";
+    } else {
+      capture::SerialReadingLink reading(exchange_);
+      capture::DirectLineFile file(path);
+      const capture::CaptureOutcome outcome = capture::CaptureReading(step.bytes, reading, file);
+      if (outcome.ending == capture::Ending::LineGone) portFailed_ = true;
+      if (outcome.ending != capture::Ending::Whole) verdict.why = outcome.Report();
+      shown = std::to_string(outcome.lines) + " lines" + (step.file.empty() ? "" : " to " + step.file);
+      if (verdict.why.empty() && step.lines) {
+        const long lines = static_cast<long>(outcome.lines);
+        verdict.expected = std::string("lines ") + (step.atLeast ? ">= " : "") + std::to_string(*step.lines);
+        if (step.atLeast ? lines < *step.lines : lines != *step.lines) verdict.why = "got " + std::to_string(lines);
+      }
+      if (step.file.empty()) std::remove(path.c_str());
     }
     verdict.ok = verdict.why.empty();
-    std::string shown = std::to_string(lines) + " lines" + (step.file.empty() ? "" : " to " + step.file);
-    if (!ending.empty()) shown += ", " + ending;
     return Report(script, step, script::EncodeRaw(step.bytes), shown, Clock::now() - start, verdict);
-  }
-
-  // "" when the reading came whole; else what went wrong (after the
-  // interrupt, where the printer may still be in the reading).
-  std::string Read(const std::string& startCommand, std::FILE* out, long& lines, std::string& ending) {
-    for (std::string command = startCommand;; command = NextLineCommand()) {
-      const ExchangeResult result = Send(command, {});
-      const std::string after = " after " + std::to_string(lines) + " lines";
-      if (result.outcome == ExchangeResult::Outcome::LinkError) return "link error" + after + ": " + result.error;
-      if (result.outcome != ExchangeResult::Outcome::Reply) {
-        exchange_.Interrupt();
-        return (result.outcome == ExchangeResult::Outcome::Silent ? "no reply" : "a reply without \"}\"") + after;
-      }
-      const ParsedReply parsed = ParseReply(result.reply);
-      if (parsed.kind == ReplyClass::EndOfReading) {
-        ending = "end of reading";
-        return {};
-      }
-      if (parsed.kind == ReplyClass::Error) {
-        exchange_.Interrupt();
-        return "error reply" + after + ":" + Utf8FromCp1252(parsed.text);
-      }
-      const std::string line = parsed.text + "\r\n";
-      if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
-        exchange_.Interrupt();
-        return std::string("cannot write the reading: ") + std::strerror(errno);
-      }
-      ++lines;
-    }
   }
 
   bool Report(const script::Script& script, const Step& step, const std::string& sent, const std::string& reply,

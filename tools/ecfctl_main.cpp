@@ -20,6 +20,8 @@ const char kUsage[] =
     "  run SCRIPT... [OPTIONS]    run test scripts of steps and expected replies\n"
     "  emulate [--link PATH] [--baud N] [--fault MODE] [--log FILE]\n"
     "                             run the emulated printer on a pseudo-terminal\n"
+    "  ports [--map N=DEVICE] [--unmap N]\n"
+    "                             list the serial devices; remember a port's device\n"
     "\n"
     "actions: NAME=VALUE types into a box or sets a radio/check box (1 or 0),\n"
     "         @NAME leaves a box (runs its exit normaliser), +NAME presses a button.\n"
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
   if (command == "capture") return ecf::RunCapture(args);
   if (command == "emulate") return ecf::RunEmulate(args);
   if (command == "run") return ecf::RunRun(args);
+  if (command == "ports") return ecf::RunPorts(args);
   std::cerr << "ecfctl: unknown command '" << command << "'\n" << kUsage;
   return 2;
 }

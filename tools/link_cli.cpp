@@ -109,7 +109,7 @@ std::string CliLink::TakeOptions(std::vector<std::string>& args) {
   }
   error = link::TakeLinkOptions(args, options_);
   if (!error.empty()) return error;
-  if (!device_.empty()) options_.ports.Map(com_, device_);
+  if (!device_.empty()) link::MapGivenPort(options_, com_, device_);
   return {};
 }
 

@@ -10,5 +10,6 @@ int RunSend(std::vector<std::string> args);
 int RunCapture(std::vector<std::string> args);
 int RunEmulate(std::vector<std::string> args);
 int RunRun(std::vector<std::string> args);
+int RunPorts(std::vector<std::string> args);
 
 }  // namespace ecf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/serial/link_status.h"
 #include "protocol/frames.h"
 
 namespace ecf::klvecf {
@@ -27,6 +28,7 @@ std::int32_t KlvecfLink::OpenLink(std::int32_t port, std::int32_t timeoutSeconds
 void KlvecfLink::SendCommand(const char* commandBuffer) {
   error_.clear();
   status_ = serial::ReplyStatus::Failed;
+  replyStatus_ = LinkReplyStatus::Failed;
   commandOut_ = false;
   const std::size_t length = strnlen(commandBuffer, kCommandBufferChars + 1);
   if (length > kCommandBufferChars) {
@@ -45,11 +47,13 @@ void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
     // reason from SendCommand stays in LastError().
     if (error_.empty()) error_ = "no command was sent";
     status_ = serial::ReplyStatus::Failed;
+    replyStatus_ = line_.IsOpen() ? LinkReplyStatus::Failed : LinkReplyStatus::Gone;
     return;
   }
   commandOut_ = false;
   const serial::LineReply reply = line_.Receive();
   status_ = reply.status;
+  replyStatus_ = serial::ToLinkReplyStatus(reply, line_.IsOpen());
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : line_.LastError();
   const std::size_t kept =
       std::min({reply.text.size(), kReplyMaxChars, static_cast<std::size_t>(capacity)});

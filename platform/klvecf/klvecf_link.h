@@ -23,6 +23,7 @@ class KlvecfLink : public PrinterLinkBinding {
   void SendCommand(const char* commandBuffer) override;
   void ReceiveReply(char* buffer, std::int32_t capacity) override;
   std::string LastError() const override { return error_; }
+  LinkReplyStatus LastReplyStatus() const override { return replyStatus_; }
 
   serial::ReplyStatus LastStatus() const { return status_; }
 
@@ -33,6 +34,7 @@ class KlvecfLink : public PrinterLinkBinding {
   bool commandOut_ = false;  // a command went out and its reply is still to be fetched
   std::string error_;
   serial::ReplyStatus status_ = serial::ReplyStatus::Complete;
+  LinkReplyStatus replyStatus_ = LinkReplyStatus::Complete;
 };
 
 }  // namespace ecf::klvecf

@@ -10,7 +10,8 @@ const char kLinkOptionsUsage[] =
     "  --baud N              line speed (default 9600)\n"
     "  --emulate             the emulated printer on every port, on a pseudo-terminal\n"
     "  --emulate-log FILE    the emulated printer logs every command it receives\n"
-    "  --emulate-fault MODE  silent, garbage, no-brace, overlong, error-at=N or drop-at=N\n";
+    "  --emulate-fault MODE  silent, garbage, no-brace, overlong, error-at=N or drop-at=N\n"
+    "  --save-ports          remember the --port mappings (in ~/.config/talonex/ports.ini)\n";
 
 namespace {
 
@@ -58,17 +59,28 @@ std::string TakePort(const std::string& value, LinkOptions& options) {
   const auto port = eq == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, eq));
   if (!port || !serial::PortMap::IsPort(static_cast<int>(*port)) || eq + 1 >= value.size())
     return "--port needs N=DEVICE with N from 1 to 5 (got '" + value + "')";
-  options.ports.Map(static_cast<int>(*port), value.substr(eq + 1));
+  MapGivenPort(options, static_cast<int>(*port), value.substr(eq + 1));
   return {};
 }
 
 }  // namespace
+
+void MapGivenPort(LinkOptions& options, int port, const std::string& device) {
+  if (!serial::PortMap::IsPort(port)) return;
+  options.ports.Map(port, device);
+  options.givenPorts[static_cast<std::size_t>(port - 1)] = true;
+}
 
 std::string TakeLinkOptions(std::vector<std::string>& args, LinkOptions& options) {
   std::size_t i = 0;
   while (i < args.size()) {
     if (args[i] == "--emulate") {
       options.emulate = true;
+      args.erase(args.begin() + static_cast<long>(i));
+      continue;
+    }
+    if (args[i] == "--save-ports") {
+      options.savePorts = true;
       args.erase(args.begin() + static_cast<long>(i));
       continue;
     }
@@ -98,6 +110,7 @@ std::string TakeLinkOptions(std::vector<std::string>& args, LinkOptions& options
   }
   if (!options.emulate && (!options.emulateLog.empty() || !options.emulateFaults.empty()))
     return "--emulate-log and --emulate-fault go with --emulate";
+  if (options.savePorts && options.emulate) return "--save-ports does not go with --emulate";
   return {};
 }
 

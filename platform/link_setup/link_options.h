@@ -7,11 +7,13 @@
 //   --emulate-log FILE   the emulated printer logs every command it receives
 //   --emulate-fault MODE the emulated printer misbehaves (silent, garbage,
 //                        no-brace, overlong, error-at=N, drop-at=N); repeatable
+//   --save-ports         remember the --port mappings for later runs
 //
 // Each also takes the form --option=VALUE. Only these options are taken out
 // of the arguments; everything else, positional arguments above all, stays
 // in its place for the program.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ namespace ecf::link {
 
 struct LinkOptions {
   serial::PortMap ports;
+  // Ports mapped on the command line: they win over the saved mapping.
+  std::array<bool, serial::kLastPort> givenPorts{};
+  bool savePorts = false;
   int baud = serial::kDefaultBaud;
   bool emulate = false;
   std::string emulateLog;
@@ -28,6 +33,9 @@ struct LinkOptions {
 };
 
 extern const char kLinkOptionsUsage[];
+
+// Maps port N on the command line's behalf.
+void MapGivenPort(LinkOptions& options, int port, const std::string& device);
 
 // Takes the link options out of args into options; "" or an error message
 // naming the option at fault.

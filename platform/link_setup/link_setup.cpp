@@ -1,6 +1,7 @@
 #include "platform/link_setup/link_setup.h"
 
 #include "emulator/fronts.h"
+#include "platform/link_setup/port_settings.h"
 
 namespace ecf::link {
 
@@ -23,7 +24,17 @@ std::string LinkSetup::Configure(const LinkOptions& options) {
   serialLink_.reset();
   printerLink_.reset();
   emulator_.reset();
-  if (!options_.emulate) return {};
+  if (!options_.emulate) {
+    // A device set once stands behind its port unless this run says otherwise.
+    for (const auto& [port, device] : SavedPortDevices())
+      if (!options_.givenPorts[static_cast<std::size_t>(port - 1)]) options_.ports.Map(port, device);
+    if (options_.savePorts)
+      for (int port = serial::kFirstPort; port <= serial::kLastPort; ++port)
+        if (options_.givenPorts[static_cast<std::size_t>(port - 1)])
+          if (std::string error = SavePortDevice(port, options_.ports.DeviceOf(port)); !error.empty())
+            return "--save-ports: " + error;
+    return {};
+  }
 
   emu::PtyOptions pty;
   pty.logPath = options_.emulateLog;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/serial/link_status.h"
 #include "protocol/frames.h"
 
 namespace ecf::serkalvo {
@@ -60,6 +61,7 @@ void SerkalvoLink::ExchangeXonXoff(const char* command, unsigned char* replyArea
 void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, serial::LineHandshake handshake) {
   error_.clear();
   status_ = serial::ReplyStatus::Failed;
+  replyStatus_ = LinkReplyStatus::Failed;
   replyArea[0] = 0;
   const auto it = open_.find(lastOpened_);
   if (it == open_.end()) {
@@ -75,6 +77,7 @@ void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, seria
   }
   const serial::LineReply reply = it->second->Exchange(std::string_view(command, length), handshake);
   status_ = reply.status;
+  replyStatus_ = serial::ToLinkReplyStatus(reply, it->second->IsOpen());
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : it->second->LastError();
   const std::size_t kept = std::min(reply.text.size(), kReplyMaxChars);
   replyArea[0] = static_cast<unsigned char>(kept);

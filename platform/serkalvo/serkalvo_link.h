@@ -26,6 +26,7 @@ class SerkalvoLink : public SerialLinkBinding {
   void ClosePort(int port) override;
   void ExchangeXonXoff(const char* command, unsigned char* replyArea) override;
   std::string LastError() const override { return error_; }
+  LinkReplyStatus LastReplyStatus() const override { return replyStatus_; }
 
   // How the last exchange ended, for callers that tell silence from failure.
   serial::ReplyStatus LastStatus() const { return status_; }
@@ -41,6 +42,7 @@ class SerkalvoLink : public SerialLinkBinding {
   int lastOpened_ = 0;
   std::string error_;
   serial::ReplyStatus status_ = serial::ReplyStatus::Complete;
+  LinkReplyStatus replyStatus_ = LinkReplyStatus::Complete;
 };
 
 }  // namespace ecf::serkalvo

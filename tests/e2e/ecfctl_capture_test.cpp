@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+#include <utility>
+
 #include <csignal>
 #include <filesystem>
 
@@ -58,7 +62,9 @@ TEST_P(WholeReading, FileHoldsEveryParsedLineInCrLf) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(WithoutTimeOfDay(ReadFile(out)), WithoutTimeOfDay(Joined(expected)));
-  EXPECT_NE(run.err.find(std::to_string(expected.size()) + " lines, end of reading"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Leitura concluída. O arquivo " + out + " tem " + std::to_string(expected.size()) + " linhas."),
+            std::string::npos)
+      << run.err;
   const std::vector<std::string> log = printer.Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), ShowEscape(start));
@@ -110,28 +116,35 @@ TEST_P(ReadingThatEndsBadly, KeepsTheLinesSoFarAndInterrupts) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
   EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("interrupted after 4 lines"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tem 4 linhas."), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(out), Joined(expected));
   ASSERT_FALSE(printer.Log().empty());
   EXPECT_EQ(printer.Log().back(), kInterruptLogged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadingThatEndsBadly,
-                         testing::Values(BadEnding{"ErrorReply", "error-at=5", 1, "answered an error:   "},
-                                         BadEnding{"PrinterGoesQuiet", "drop-at=5", 3, "no reply within 1 s"}),
+                         testing::Values(BadEnding{"ErrorReply", "error-at=5", 3, "Erro na Impressora: "},
+                                         BadEnding{"PrinterGoesQuiet", "drop-at=5", 5, "A impressora parou de responder"}),
                          [](const testing::TestParamInfo<BadEnding>& info) { return std::string(info.param.name); });
 
-TEST(EcfctlCapture, RefusedOrUnansweredStartWritesNoFile) {
+// A start that is refused, unanswered, or answered with what is no whole
+// reply: the printer is interrupted and nothing is written as a line but
+// what the printer really sent (a cut reply as it came, never a blank line).
+TEST(EcfctlCapture, StartThatIsNoWholeReplyEndsAsAPrinterError) {
   struct Case {
     const char* fault;
     std::vector<std::string> reading;
-    int exitCode;
     const char* errContains;
+    std::optional<std::string> file;  // none: no file at all
   } cases[] = {
-      {"", {"15", "0050", "0010"}, 1, "the printer refused the reading:   "},  // start after end
-      {"silent", {"13"}, 3, "no reply within 1 s"},
+      {"", {"15", "0050", "0010"}, "Erro na Impressora: ", std::nullopt},  // start after end
+      {"silent", {"13"}, "A impressora não respondeu", std::nullopt},
+      {"garbage", {"13"}, "resposta inválida", std::nullopt},
+      {"no-brace", {"13"}, "não terminou com \"}\"", std::nullopt},
+      {"overlong", {"13"}, "mais de 255 caracteres", std::string()},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
     emu::Faults faults;
     if (*c.fault) {
       ASSERT_TRUE(emu::ParseFault(c.fault, faults));
@@ -142,9 +155,14 @@ TEST(EcfctlCapture, RefusedOrUnansweredStartWritesNoFile) {
     std::vector<std::string> args = {"capture", "--port", printer.Device(), "--timeout", "1", "--out", out};
     args.insert(args.end(), c.reading.begin(), c.reading.end());
     const EcfctlRun run = RunEcfctl(args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(std::filesystem::exists(out), c.file.has_value());
+    if (c.file) {
+      const std::string file = ReadFile(out);
+      EXPECT_EQ(file.size(), 255u + 2u);  // what came of the reply, never a blank line
+      EXPECT_EQ(file.find("   \r\n"), std::string::npos);
+    }
     EXPECT_EQ(printer.Log().back(), kInterruptLogged);
   }
 }
@@ -163,37 +181,73 @@ TEST(EcfctlCapture, BadArgumentsExitTwo) {
   }
 }
 
-TEST(EcfctlCapture, CtrlCStopsBetweenLinesKeepingThemAndInterrupts) {
-  // A long reading at 9600 baud, so that Ctrl-C comes in the middle of it.
-  emu::PrinterOptions big;
-  big.linesPerRecord = 10;
-  EmulatorOnPty printer({}, 9600, big);
-  ASSERT_TRUE(printer.started) << printer.front.Error();
-  const std::vector<std::string> expected =
-      ReferenceLines(*printer.startState, CaptureByReductions("0001", "0100"));
-  const std::string out = printer.FilePath("reading.txt");
+// Ctrl-C, SIGTERM and SIGHUP stop the reading between two lines: the lines
+// that came stay, the printer is interrupted, the status says stopped.
+TEST(EcfctlCapture, StopSignalsStopBetweenLinesKeepingThemAndInterrupt) {
+  for (const auto& [number, name] : {std::pair{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+    SCOPED_TRACE(name);
+    // A long reading at 9600 baud, so that the signal comes in the middle of it.
+    emu::PrinterOptions big;
+    big.linesPerRecord = 10;
+    EmulatorOnPty printer({}, 9600, big);
+    ASSERT_TRUE(printer.started) << printer.front.Error();
+    const std::vector<std::string> expected =
+        ReferenceLines(*printer.startState, CaptureByReductions("0001", "0100"));
+    const std::string out = printer.FilePath("reading.txt");
 
-  QProcess process;
-  process.start(QStringLiteral(ECFCTL_PATH),
-                ToArgs({"capture", "--port", printer.Device(), "--out", out, "15", "0001", "0100"}));
-  ASSERT_TRUE(process.waitForStarted(10000));
-  process.setReadChannel(QProcess::StandardError);
-  QByteArray err;
-  while (!err.contains("100 lines") && process.waitForReadyRead(20000)) err += process.readAllStandardError();
-  ASSERT_TRUE(err.contains("100 lines")) << err.toStdString();
-  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-  ASSERT_TRUE(process.waitForFinished(20000));
-  err += process.readAllStandardError();
-  EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
-  EXPECT_TRUE(err.contains("interrupted by Ctrl-C")) << err.toStdString();
+    QProcess process;
+    process.start(QStringLiteral(ECFCTL_PATH),
+                  ToArgs({"capture", "--port", printer.Device(), "--out", out, "15", "0001", "0100"}));
+    ASSERT_TRUE(process.waitForStarted(10000));
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    while (!err.contains("100 lines") && process.waitForReadyRead(20000)) err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("100 lines")) << err.toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), number);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
+    EXPECT_TRUE(err.contains(QByteArray("Leitura interrompida a pedido: sinal ") + name)) << err.toStdString();
 
-  const std::string file = ReadFile(out);
-  std::size_t lines = 0;
-  for (std::size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_GE(lines, 100u);
-  EXPECT_LT(lines, expected.size());
-  EXPECT_EQ(file, Joined(expected, lines));
-  EXPECT_EQ(printer.Log().back(), kInterruptLogged);
+    const std::string file = ReadFile(out);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_GE(lines, 100u);
+    EXPECT_LT(lines, expected.size());
+    EXPECT_EQ(file, Joined(expected, lines));
+    EXPECT_TRUE(err.contains(QByteArray("tem ") + QByteArray::number(static_cast<qulonglong>(lines)) + " linhas."))
+        << err.toStdString();
+    EXPECT_EQ(printer.Log().back(), kInterruptLogged);
+  }
+}
+
+// A file that fills up in mid-reading keeps the lines written; a link
+// planted at the output is refused before anything is sent.
+TEST(EcfctlCapture, FileFaultsKeepWhatWasWrittenAndNeverFollowALink) {
+  {
+    SCOPED_TRACE("full disk");
+    EmulatorOnPty printer;
+    ASSERT_TRUE(printer.started) << printer.front.Error();
+    const EcfctlRun run = RunEcfctl({"capture", "--port", printer.Device(), "--out", "/dev/full", "15", "1", "9"});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_NE(run.err.find("Erro no acesso a unidade: /dev/full"), std::string::npos) << run.err;
+    EXPECT_EQ(printer.Log().back(), kInterruptLogged);
+  }
+  {
+    SCOPED_TRACE("planted link");
+    EmulatorOnPty printer;
+    ASSERT_TRUE(printer.started) << printer.front.Error();
+    const std::string victim = printer.FilePath("victim.txt");
+    const std::string out = printer.FilePath("reading.txt");
+    { std::ofstream(victim) << "precious"; }
+    std::filesystem::create_symlink(victim, out);
+    const EcfctlRun run = RunEcfctl({"capture", "--port", printer.Device(), "--out", out, "15", "1", "9"});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_NE(run.err.find("link"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_TRUE(printer.Log().empty());
+  }
 }
 
 }  // namespace

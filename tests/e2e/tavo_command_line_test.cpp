@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -150,6 +152,17 @@ TEST(TavoCommandLine, HelpAndVersionShowTheVersionRecordWithoutADisplay) {
   EXPECT_EQ(version.out, "TAVO 2.0.0.0 - Captura leitura de memória fiscal para meio Disquete\n");
 }
 
+// The window where no display can be opened: a clear word and a status,
+// not an abort.
+TEST(TavoCommandLine, WindowWithoutADisplaySaysSoAndHowToRunWithoutOne) {
+  QTemporaryDir dir;
+  const TavoRun run = RunTavo({}, dir.path(), true);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, tavo::kExitNoDisplay) << run.err;
+  EXPECT_NE(run.err.find("não há tela disponível"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << run.err;
+}
+
 struct RangeCase {
   const char* name;
   int port;
@@ -214,12 +227,15 @@ TEST(TavoCommandLine, ErrorAtLineNIsSavedOnceAndTheReadingGoesOn) {
                               drive.path());
 
   ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // The reading went on to its end, but it is no whole reading: a printer error.
+  EXPECT_EQ(run.exitCode, 3) << run.err;
   const std::string file = ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString());
   EXPECT_EQ(file, ExpectedFile(*printer.startState, ecf::CaptureByReductions("0001", "0006")));
   EXPECT_EQ(CountOf(file, "Falha na leitura"), 1) << file;
-  EXPECT_EQ(CountOf(file, "\r\n"), 1 + ecf::emu::FiscalReadingLines(6, 1));
-  EXPECT_EQ(run.err.find("tavo:"), std::string::npos) << run.err;  // no message: the reading went on
+  const int lines = 1 + static_cast<int>(ecf::emu::FiscalReadingLines(6, 1));
+  EXPECT_EQ(CountOf(file, "\r\n"), lines);
+  EXPECT_NE(run.err.find("tavo: Erro na Impressora\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tem " + std::to_string(lines) + " linhas."), std::string::npos) << run.err;
 }
 
 TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCameIsSaved) {
@@ -234,11 +250,12 @@ TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCame
       drive.path());
 
   ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, tavo::kExitIncomplete) << run.err;
+  EXPECT_EQ(run.exitCode, 5) << run.err;
   const std::string file = ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString());
   EXPECT_EQ(file, ExpectedFile(*printer.startState, ecf::CaptureByReductions("0001", "0006")));
   EXPECT_EQ(CountOf(file, "\r\n"), 4);  // the empty line and lines 1 to 3
-  EXPECT_NE(run.err.find(tavo::kStoppedAnsweringMessage), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tavo: A impressora parou de responder"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tem 4 linhas."), std::string::npos) << run.err;
   EXPECT_EQ(run.out, ClosingLine(drive.path(), "LEITURA.MFR"));
   const std::vector<std::string> log = printer.Log();
   ASSERT_FALSE(log.empty());
@@ -246,38 +263,82 @@ TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCame
   EXPECT_FALSE(printer.front.Printer().ReadingRunning());
 }
 
-// Ctrl-C or a kill in mid-reading: the interrupt goes out and the lines
-// that came are saved, as with Esc in the log.
-TEST(TavoCommandLine, TerminationSignalInMidReadingStopsTheReadingAndSavesWhatCame) {
-  EmulatorOnPty printer({}, 1200);  // a slow line, so that the reading is still running
-  ASSERT_TRUE(printer.started);
-  QTemporaryDir drive;
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  process.setProcessEnvironment(env);
-  QStringList args;
-  for (const auto& a : Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "100"}))
-    args << QString::fromStdString(a);
-  process.start(QStringLiteral(TAVO_PATH), args);
-  ASSERT_TRUE(process.waitForStarted(kBoundMs));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return printer.Log().size() >= 3; }, kBoundMs));  // two lines asked for
+// Ctrl-C, SIGTERM or SIGHUP in mid-reading: the interrupt goes out, the
+// lines that came are saved, as with Esc in the log, and the status says the
+// reading was stopped.
+TEST(TavoCommandLine, StopSignalInMidReadingStopsTheReadingAndSavesWhatCame) {
+  for (const auto& [number, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}}) {
+    SCOPED_TRACE(name);
+    EmulatorOnPty printer({}, 1200);  // a slow line, so that the reading is still running
+    ASSERT_TRUE(printer.started);
+    QTemporaryDir drive;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    QStringList args;
+    for (const auto& a : Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "100"}))
+      args << QString::fromStdString(a);
+    process.start(QStringLiteral(TAVO_PATH), args);
+    ASSERT_TRUE(process.waitForStarted(kBoundMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer.Log().size() >= 3; }, kBoundMs));  // two lines asked for
 
-  process.terminate();
+    ::kill(static_cast<pid_t>(process.processId()), number);
 
-  ASSERT_TRUE(process.waitForFinished(kBoundMs));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), tavo::kExitWritten) << process.readAllStandardError().toStdString();
-  const std::vector<std::string> log = printer.Log();
-  const auto requests = std::count(log.begin(), log.end(), "<ESC>.++}");
-  const auto interrupts = std::count(log.begin(), log.end(), "<ESC>.41N}");
-  EXPECT_EQ(interrupts, 1);  // the printer ends the reading on the first one
-  EXPECT_EQ(log.back(), "<ESC>.41N}");
-  const std::string start = ecf::CaptureByReductions("0001", "0100");
-  std::string expected = "\r\n" + ecf::test::Joined(ecf::test::ReferenceLines(*printer.startState, start),
-                                                     static_cast<std::size_t>(1 + requests));
-  EXPECT_EQ(ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString()), expected);
-  EXPECT_LT(requests, 100);  // it did stop early
+    ASSERT_TRUE(process.waitForFinished(kBoundMs));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 5) << err;
+    const std::vector<std::string> log = printer.Log();
+    const auto requests = std::count(log.begin(), log.end(), "<ESC>.++}");
+    const auto interrupts = std::count(log.begin(), log.end(), "<ESC>.41N}");
+    EXPECT_EQ(interrupts, 1);  // the printer ends the reading on the first one
+    EXPECT_EQ(log.back(), "<ESC>.41N}");
+    const std::string start = ecf::CaptureByReductions("0001", "0100");
+    std::string expected = "\r\n" + ecf::test::Joined(ecf::test::ReferenceLines(*printer.startState, start),
+                                                       static_cast<std::size_t>(1 + requests));
+    EXPECT_EQ(ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString()), expected);
+    EXPECT_LT(requests, 100);  // it did stop early
+    EXPECT_NE(err.find(std::string("sinal ") + name), std::string::npos) << err;
+    EXPECT_NE(err.find("tem " + std::to_string(2 + requests) + " linhas."), std::string::npos) << err;
+  }
+}
+
+// Replies that are no whole reply end the reading as a printer error: what
+// came is kept (a cut reply as it came, never a blank line), the printer is
+// interrupted.
+TEST(TavoCommandLine, RepliesThatAreNoWholeReplyEndAsAPrinterError) {
+  struct Case {
+    const char* fault;
+    const char* message;
+    int fileLines;  // -1: no file
+  } cases[] = {
+      {"garbage", "A impressora enviou uma resposta inválida", -1},
+      {"no-brace", "A resposta da impressora não terminou", -1},
+      {"overlong", "A impressora enviou uma resposta com mais de 255 caracteres", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ecf::emu::Faults faults;
+    ASSERT_TRUE(ecf::emu::ParseFault(c.fault, faults));
+    EmulatorOnPty printer(faults);
+    ASSERT_TRUE(printer.started);
+    QTemporaryDir drive;
+    const TavoRun run = RunTavo(
+        Concat(OnlyPort(1, printer.Device()), {"--time-out", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
+        drive.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find(std::string("tavo: ") + c.message), std::string::npos) << run.err;
+    const std::string path = drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString();
+    EXPECT_EQ(fs::exists(path), c.fileLines >= 0);
+    if (c.fileLines >= 0) {
+      const std::string file = ReadFile(path);
+      EXPECT_EQ(CountOf(file, "\r\n"), c.fileLines);
+      EXPECT_EQ(file.find("\r\n   \r\n"), std::string::npos);  // no blank line for it
+    }
+    EXPECT_EQ(printer.Log().back(), "<ESC>.41N}");
+  }
 }
 
 struct FailureCase {
@@ -314,6 +375,7 @@ TEST_P(TavoFailure, EndsWithItsStatusAndMessageAndKeepsTheEarlierFile) {
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
   EXPECT_NE(run.err.find("tavo: " + c.message + "\n"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(earlier), "leitura anterior\r\n");
+  EXPECT_FALSE(fs::exists(drive.filePath(QStringLiteral("LEITURA.MFD")).toStdString()));
   EXPECT_TRUE(run.out.empty()) << run.out;
   EXPECT_EQ(printer.Log().empty(), !c.printerReached);
   EXPECT_FALSE(printer.front.Printer().ReadingRunning());
@@ -322,23 +384,25 @@ TEST_P(TavoFailure, EndsWithItsStatusAndMessageAndKeepsTheEarlierFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TavoFailure,
     testing::Values(
-        FailureCase{"PortThatCannotBeOpened", {"2", "1", "5"}, tavo::kExitPortError, "Erro no acesso a porta.", false},
-        FailureCase{"PortOutsideOneToFive", {"9", "1", "5"}, tavo::kExitPortError, "Erro no acesso a porta.", false},
-        FailureCase{"StartAfterEndIsRefusedByThePrinter", {"1", "0100", "0001"}, tavo::kExitPrinterError,
-                    "Erro na Impressora", true},
-        FailureCase{"PortAloneGivesAnEmptyRange", {"1"}, tavo::kExitPrinterError, "Erro na Impressora", true},
-        FailureCase{"SilentPrinter", {"--time-out", "1", "1", "1", "5"}, tavo::kExitPrinterError,
-                    tavo::kNoAnswerMessage, true},
-        FailureCase{"DriveThatCannotBeWritten", {"--drive-a", "NOT_A_DIRECTORY", "1", "1", "5"}, tavo::kExitDriveError,
-                    "Erro no acesso a unidade", true},
-        FailureCase{"RangeThatOverflowsTheCommandBuffer", {"1", "010101", std::string(600, '9')}, tavo::kExitUsage,
-                    tavo::kRangeTooLongMessage, false},
-        FailureCase{"PortThatIsNoNumber", {"x", "1", "5"}, tavo::kExitUsage, "the port must be a whole number (got 'x')",
+        FailureCase{"PortThatCannotBeOpened", {"2", "1", "5"}, 1, "Erro no acesso a porta.", false},
+        FailureCase{"PortOutsideOneToFive", {"9", "1", "5"}, 1, "Erro no acesso a porta.", false},
+        FailureCase{"StartAfterEndIsRefusedByThePrinter", {"1", "0100", "0001"}, 3, "Erro na Impressora", true},
+        FailureCase{"PortAloneGivesAnEmptyRange", {"1"}, 2,
+                    tavo::RangeProblem(tavo::ReadingType::ByReductions, "", ""), false},
+        FailureCase{"SilentPrinter", {"--time-out", "1", "1", "1", "5"}, 3, "A impressora não respondeu.", true},
+        // Refused before anything is sent: the printer does not spend a reading on it.
+        FailureCase{"DriveThatCannotBeWritten", {"--drive-a", "NOT_A_DIRECTORY", "1", "1", "5"}, 4,
+                    "Erro no acesso a unidade", false},
+        FailureCase{"RangeThatOverflowsTheCommandBuffer", {"1", "010101", std::string(600, '9')}, 2,
+                    tavo::RangeProblem(tavo::ReadingType::ByDates, "010101", std::string(600, '9')), false},
+        // A Z reduction smuggled in behind the range never reaches the printer.
+        FailureCase{"RangeCarryingASecondCommand", {"1", "010123", "}\x1b.14N171226}"}, 2,
+                    tavo::RangeProblem(tavo::ReadingType::ByDates, "010123", "}\x1b.14N171226}"), false},
+        FailureCase{"PortThatIsNoNumber", {"x", "1", "5"}, 2, "the port must be a whole number (got 'x')", false},
+        FailureCase{"FourthArgument", {"1", "1", "5", "6"}, 2, "too many arguments: tavo takes PORT START END (got 4)",
                     false},
-        FailureCase{"FourthArgument", {"1", "1", "5", "6"}, tavo::kExitUsage,
-                    "too many arguments: tavo takes PORT START END (got 4)", false},
-        FailureCase{"UnknownOption", {"--disk", "1", "1", "5"}, tavo::kExitUsage,
-                    "unknown option '--disk' (see tavo --help)", false}),
+        FailureCase{"UnknownOption", {"--disk", "1", "1", "5"}, 2, "unknown option '--disk' (see tavo --help)",
+                    false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

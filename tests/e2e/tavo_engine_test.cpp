@@ -1,8 +1,12 @@
 // The capture tool's engine over a scripted printer link: the start command,
-// the loop and every way it ends, the log, the file and the messages.
+// the range checks, the log, the file on the drive and the messages. The
+// capture's own endings are tested with the shared capture; here what the
+// tool adds to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavo::CaptureEnd;
+using tavo::Ending;
 using tavo::CaptureEngine;
 using tavo::CaptureRequest;
 using tavo::CaptureResult;
@@ -120,7 +124,10 @@ class EngineTest : public ::testing::Test {
       if (onEvents) onEvents();
     };
     hooks.lineAdded = [this](const std::string& l) { trace.push_back("line:" + l); };
-    hooks.showMessage = [this](const std::string& m, const std::string&) { trace.push_back("msg:" + m); };
+    hooks.showMessage = [this](const std::string& m, const std::string& d) {
+      trace.push_back("msg:" + m);
+      details.push_back(d);
+    };
     engine = std::make_unique<CaptureEngine>(link, hooks);
     return engine->Run(request);
   }
@@ -136,6 +143,7 @@ class EngineTest : public ::testing::Test {
   std::function<void()> onEvents;
   int eventRounds = 0;
   std::vector<std::string> trace;
+  std::vector<std::string> details;
 };
 
 TEST_F(EngineTest, ThreeLineReadingGivesFiveFileLinesAndTheClosingLinesOnlyInTheLog) {
@@ -147,9 +155,9 @@ TEST_F(EngineTest, ThreeLineReadingGivesFiveFileLinesAndTheClosingLinesOnlyInThe
 
   const CaptureResult r = Run(Request(ReadingType::ByReductions, "0001", "0100"));
 
-  EXPECT_EQ(r.end, CaptureEnd::Completed);
-  EXPECT_TRUE(r.fileWritten);
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitWritten);
+  EXPECT_EQ(r.end, Ending::Whole);
+  EXPECT_EQ(r.ExitStatus(), 0);
+  EXPECT_EQ(r.lines, 5u);
   ASSERT_EQ(link.opened.size(), 1u);
   EXPECT_EQ(link.opened[0], (std::vector<std::int32_t>{2, 5, 0, 0}));
   const std::vector<std::string> expectedSent = {kEsc + ".1500010100#}", kEsc + ".++}", kEsc + ".++}", kEsc + ".++}",
@@ -161,14 +169,12 @@ TEST_F(EngineTest, ThreeLineReadingGivesFiveFileLinesAndTheClosingLinesOnlyInThe
                                               "   RED 0002 02/02/23", "   RED 0003 03/02/23"};
   EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined(fileLines));
   EXPECT_FALSE(fs::exists(drive / "LEITURA.MFD"));
-
-  std::vector<std::string> log = fileLines;
-  log.insert(log.end(), {"", "", Closing(ReadingType::ByReductions)});
-  EXPECT_EQ(r.log, log);
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive), fs::directory_iterator()), 1);  // no new file left over
   EXPECT_TRUE(r.messages.empty());
-  // The window saw every line but the leading one, in order, and no message.
+  // The window saw every line after the leading empty one, then the closing lines.
   std::vector<std::string> seen;
-  for (std::size_t i = 1; i < log.size(); ++i) seen.push_back("line:" + log[i]);
+  for (std::size_t i = 1; i < fileLines.size(); ++i) seen.push_back("line:" + fileLines[i]);
+  seen.insert(seen.end(), {"line:", "line:", "line:" + Closing(ReadingType::ByReductions)});
   EXPECT_EQ(trace, seen);
   EXPECT_EQ(eventRounds, 4);  // once before each line request
 }
@@ -186,9 +192,7 @@ TEST_F(EngineTest, StartCommandByReadingType) {
   const Case cases[] = {
       {ReadingType::ByReductions, "0001", "0100", "00010100", "LEITURA.MFR"},
       {ReadingType::ByReductions, "12", "345", "00120345", "LEITURA.MFR"},
-      {ReadingType::ByReductions, "1", "", "00010000", "LEITURA.MFR"},
       {ReadingType::ByDates, "010223", "280223", "010223280223", "LEITURA.MFD"},
-      {ReadingType::ByDates, "010223", "2802", "0102232802", "LEITURA.MFD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.start) + " " + c.end);
@@ -203,7 +207,43 @@ TEST_F(EngineTest, StartCommandByReadingType) {
   }
 }
 
-TEST_F(EngineTest, ErrorReplyInTheReadingIsLoggedAndSavedOnceAndTheReadingGoesOn) {
+// Nothing goes to the printer that is not a range of its kind: a "}" and an
+// ESC in a range would make a second command of their own.
+TEST_F(EngineTest, RangeThatIsNotWhatItClaimsIsRefusedBeforeThePortIsOpened) {
+  struct Case {
+    ReadingType type;
+    std::string start;
+    std::string end;
+  };
+  const Case cases[] = {
+      {ReadingType::ByDates, "010123", "}" + kEsc + ".14N171226}"},  // a Z reduction smuggled in
+      {ReadingType::ByReductions, "1", "2}" + kEsc + ".17}"},
+      {ReadingType::ByReductions, "12345", "1"},
+      {ReadingType::ByReductions, "", "5"},
+      {ReadingType::ByReductions, "1", "1\r"},
+      {ReadingType::ByDates, "310223", "010323"},  // no 31 February
+      {ReadingType::ByDates, "0102", "280223"},
+      {ReadingType::ByReductions, "1", std::string(600, '9')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start + " / " + c.end);
+    link = ScriptedLink{};
+    trace.clear();
+    const CaptureResult r = Run(Request(c.type, c.start, c.end));
+    EXPECT_EQ(r.end, Ending::BadRequest);
+    EXPECT_EQ(r.ExitStatus(), 2);
+    EXPECT_TRUE(link.opened.empty());
+    EXPECT_TRUE(link.sent.empty());
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].rfind(tavo::kBadRangeLead, 0), 0u) << r.messages[0];
+    // The message shows the bytes safely: no ESC reaches the terminal.
+    EXPECT_EQ(r.messages[0].find(ecf::kEsc), std::string::npos);
+  }
+}
+
+// An error line is kept once and the reading goes on; the ending says the
+// printer failed all the same.
+TEST_F(EngineTest, ErrorReplyInTheReadingIsKeptOnceAndTheCaptureEndsAsAPrinterError) {
   link.Answer(Line("INICIO"));
   link.Answer(Line("L1"));
   link.Answer(ErrorLine("0018", "Falha na leitura"));
@@ -212,189 +252,79 @@ TEST_F(EngineTest, ErrorReplyInTheReadingIsLoggedAndSavedOnceAndTheReadingGoesOn
 
   const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "9"));
 
-  EXPECT_EQ(r.end, CaptureEnd::Completed);
-  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(r.end, Ending::PrinterError);
+  EXPECT_EQ(r.ExitStatus(), 3);
   const std::vector<std::string> lines = {"", "   INICIO", "   L1", "   Falha na leitura", "   L3"};
   EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined(lines));
-  EXPECT_EQ(std::vector<std::string>(r.log.begin(), r.log.begin() + 5), lines);
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitWritten);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "line:   Falha na leitura"), 1);
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"Erro na Impressora"}));
+  EXPECT_EQ(details.back(), "Falha na leitura. O arquivo " + r.filePath + " tem 5 linhas.");
+  EXPECT_EQ(link.sent.back(), kEsc + ".++}");  // the printer ended the reading itself: no interrupt
 }
 
-TEST_F(EngineTest, ErrorReplyToTheStartCommandInterruptsAndWritesNoFile) {
-  // An earlier capture on the drive must survive a refused one.
+TEST_F(EngineTest, ErrorReplyToTheStartCommandInterruptsAndLeavesTheEarlierFile) {
   { std::ofstream(drive / "LEITURA.MFR", std::ios::binary) << "antiga\r\n"; }
   link.Answer(ErrorLine("0012", "Faixa invalida"));
 
   const CaptureResult r = Run(Request(ReadingType::ByReductions, "0100", "0001"));
 
-  EXPECT_EQ(r.end, CaptureEnd::StartRefused);
+  EXPECT_EQ(r.end, Ending::PrinterError);
   EXPECT_EQ(link.sent, (std::vector<std::string>{kEsc + ".1501000001#}", kEsc + ".41N}"}));
   EXPECT_EQ(link.receives, 1);  // the interrupt's reply is not fetched
-  EXPECT_EQ(r.log, (std::vector<std::string>{"", "   Faixa invalida"}));
   EXPECT_EQ(trace, (std::vector<std::string>{"line:   Faixa invalida", "msg:Erro na Impressora"}));
-  EXPECT_FALSE(r.fileWritten);
+  EXPECT_FALSE(r.fileKept);
   EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), "antiga\r\n");
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitPrinterError);
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive), fs::directory_iterator()), 1);
+  EXPECT_EQ(r.ExitStatus(), 3);
 }
 
 TEST_F(EngineTest, PortThatCannotBeOpenedSendsNothing) {
   link.openResult = 2;
   const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "2"));
-  EXPECT_EQ(r.end, CaptureEnd::PortNotOpened);
+  EXPECT_EQ(r.end, Ending::PortNotOpened);
   EXPECT_TRUE(link.sent.empty());
   EXPECT_EQ(r.messages, (std::vector<std::string>{"Erro no acesso a porta."}));
   EXPECT_EQ(r.linkError, "cannot open");
-  EXPECT_EQ(r.log, (std::vector<std::string>{""}));
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitPortError);
+  EXPECT_EQ(r.ExitStatus(), 1);
 }
 
-// ESC "." "16" S E "#}" holds 6 characters besides the range: 506 characters
-// of range fill the 512-character buffer exactly.
-TEST_F(EngineTest, RangeThatWouldOverflowTheCommandBufferIsRefusedBeforeTheLinkIsOpened) {
-  struct Case {
-    std::size_t endChars;
-    bool refused;
-  };
-  for (const Case c : {Case{500, false}, Case{501, true}, Case{5000, true}}) {
-    SCOPED_TRACE(c.endChars);
-    link = ScriptedLink{};
-    link.Answer(Line("X"));
-    link.Answer(kEnd);
-    const CaptureResult r = Run(Request(ReadingType::ByDates, "010223", std::string(c.endChars, '9')));
-    if (c.refused) {
-      EXPECT_EQ(r.end, CaptureEnd::RangeTooLong);
-      EXPECT_TRUE(link.opened.empty());
-      EXPECT_TRUE(link.sent.empty());
-      EXPECT_EQ(r.messages, (std::vector<std::string>{tavo::kRangeTooLongMessage}));
-      EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitUsage);
-    } else {
-      EXPECT_EQ(r.end, CaptureEnd::Completed);
-      ASSERT_FALSE(link.sent.empty());
-      EXPECT_EQ(link.sent[0].size(), ecf::kCommandBufferChars);
-    }
-  }
+TEST_F(EngineTest, DriveThatCannotTakeTheFileIsRefusedBeforeAnythingIsSent) {
+  CaptureRequest request = Request(ReadingType::ByReductions, "1", "9");
+  request.driveDir = (drive / "no-such-folder").string();
+  const CaptureResult r = Run(request);
+  EXPECT_EQ(r.end, Ending::FileError);
+  EXPECT_EQ(r.ExitStatus(), 4);
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"Erro no acesso a unidade"}));
+  EXPECT_NE(details.back().find("no-such-folder"), std::string::npos);
 }
 
-TEST_F(EngineTest, PrinterFallingSilentInMidReadingStopsInterruptsAndSavesWhatCame) {
+// Esc in mid-reading: the interrupt goes out as the next request until the
+// printer ends the reading; what came is put in place, and the status says
+// the reading was stopped.
+TEST_F(EngineTest, EscInMidReadingInterruptsAndKeepsWhatCame) {
   link.Answer(Line("INICIO"));
   link.Answer(Line("L1"));
   link.Answer(Line("L2"));
-  link.Silence();
-
-  const CaptureResult r = Run(Request(ReadingType::ByDates, "010223", "280223"));
-
-  EXPECT_EQ(r.end, CaptureEnd::StoppedAnswering);
-  EXPECT_EQ(link.sent.back(), kEsc + ".41N}");
-  EXPECT_EQ(link.sent.size(), 5u);  // start, three requests, the interrupt
-  EXPECT_EQ(link.receives, 4);
-  const std::vector<std::string> lines = {"", "   INICIO", "   L1", "   L2"};
-  EXPECT_EQ(ReadBytes(drive / "LEITURA.MFD"), CrLfJoined(lines));
-  EXPECT_TRUE(r.fileWritten);
-  // The user is told after the closing lines are in the log.
-  ASSERT_GE(trace.size(), 2u);
-  EXPECT_EQ(trace[trace.size() - 2], "line:" + Closing(ReadingType::ByDates));
-  EXPECT_EQ(trace.back(), std::string("msg:") + tavo::kStoppedAnsweringMessage);
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitIncomplete);
-}
-
-TEST_F(EngineTest, ReplyCutShortWithALinkErrorCountsAsNoReply) {
-  link.Answer(Line("INICIO"));
-  link.script.push_back({".+0000PARTE", "no \"}\" within 5 s"});
-
-  const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "2"));
-
-  EXPECT_EQ(r.end, CaptureEnd::StoppedAnswering);
-  EXPECT_EQ(r.linkError, "no \"}\" within 5 s");
-  EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined({"", "   INICIO"}));
-}
-
-TEST_F(EngineTest, SilenceToTheStartCommandWritesNoFile) {
-  link.Silence();
-  const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "2"));
-  EXPECT_EQ(r.end, CaptureEnd::NoAnswer);
-  EXPECT_EQ(link.sent, (std::vector<std::string>{kEsc + ".1500010002#}", kEsc + ".41N}"}));
-  EXPECT_EQ(r.messages, (std::vector<std::string>{tavo::kNoAnswerMessage}));
-  EXPECT_EQ(r.log, (std::vector<std::string>{""}));
-  EXPECT_FALSE(fs::exists(drive / "LEITURA.MFR"));
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitPrinterError);
-}
-
-// Esc turns every further request into the interrupt; the replies to the
-// interrupts that do not end the reading are logged like reading lines.
-TEST_F(EngineTest, InterruptRequestedDuringTheReadingIsSentUntilTheReadingEnds) {
-  link.Answer(Line("INICIO"));
-  link.Answer(Line("L1"));
-  link.Answer(Line("L2"));
-  link.Answer(Line("CONFIRMA"));
   link.Answer(kEnd);
   onEvents = [this] {
-    if (eventRounds == 3) engine->RequestInterrupt();
+    if (eventRounds == 2) engine->RequestInterrupt();
   };
-
-  const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "2"));
-
-  EXPECT_EQ(r.end, CaptureEnd::Completed);
-  EXPECT_TRUE(r.interruptRequested);
-  const std::string next = kEsc + ".++}", stop = kEsc + ".41N}";
-  EXPECT_EQ(link.sent, (std::vector<std::string>{kEsc + ".1500010002#}", next, next, stop, stop}));
-  EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined({"", "   INICIO", "   L1", "   L2", "   CONFIRMA"}));
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitWritten);
-}
-
-TEST_F(EngineTest, InterruptThatThePrinterNeverConfirmsIsSentABoundedNumberOfTimes) {
-  const std::string busy = Line("OCUPADA");
-  link.endless = &busy;
-  onEvents = [this] { engine->RequestInterrupt(); };
-
-  const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "2"));
-
-  EXPECT_EQ(r.end, CaptureEnd::Completed);
-  EXPECT_EQ(static_cast<int>(link.sent.size()), 1 + tavo::kMaxInterrupts);
-  EXPECT_TRUE(r.fileWritten);
-}
-
-TEST_F(EngineTest, ReadingThatNeverEndsIsCutAtTheLineLimit) {
-  const std::string line = Line("SEMPRE");
-  link.endless = &line;
-
-  const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "2"));
-
-  EXPECT_EQ(r.end, CaptureEnd::TooManyLines);
-  EXPECT_EQ(link.sent.back(), kEsc + ".41N}");
-  // The leading empty line, the start reply, the reading lines, the closing lines.
-  EXPECT_EQ(r.log.size(), 2 + tavo::kMaxReadingLines + 3);
-  EXPECT_EQ(r.messages, (std::vector<std::string>{tavo::kTooManyLinesMessage}));
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitIncomplete);
-}
-
-TEST_F(EngineTest, DriveThatCannotBeWrittenIsReportedAndTheLogKeepsEverything) {
-  const fs::path notADirectory = drive / "disquete";
-  { std::ofstream(notADirectory) << "x"; }
-  link.Answer(Line("INICIO"));
-  link.Answer(Line("L1"));
-  link.Answer(kEnd);
-  CaptureRequest request = Request(ReadingType::ByReductions, "1", "2");
-  request.driveDir = notADirectory.string();
-
-  const CaptureResult r = Run(request);
-
-  EXPECT_FALSE(r.fileWritten);
-  const std::string closing = std::string(tavo::kClosingLineLead) + (notADirectory / "LEITURA.MFR").string() + tavo::kClosingLineTail;
-  EXPECT_EQ(r.log, (std::vector<std::string>{"", "   INICIO", "   L1", "", "", closing}));
-  // The message comes before the closing lines, which are added all the same.
-  EXPECT_EQ(trace, (std::vector<std::string>{"line:   INICIO", "line:   L1", "msg:Erro no acesso a unidade", "line:",
-                                             "line:", "line:" + closing}));
-  EXPECT_EQ(tavo::ExitCodeFor(r), tavo::kExitDriveError);
+  const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "9"));
+  EXPECT_EQ(r.end, Ending::Stopped);
+  EXPECT_EQ(r.ExitStatus(), 5);
+  EXPECT_EQ(link.sent, (std::vector<std::string>{kEsc + ".1500010009#}", kEsc + ".++}", kEsc + ".41N}", kEsc + ".41N}"}));
+  EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined({"", "   INICIO", "   L1", "   L2"}));
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"Leitura interrompida a pedido."}));
+  EXPECT_EQ(details.back(), "O arquivo " + r.filePath + " tem 4 linhas.");
 }
 
 TEST_F(EngineTest, RepliesAreStoredAsTheBytesReceived) {
-  // cp1252 "Redução" and a reply whose payload runs past its "}" (no leading ".").
-  link.Answer(Line("Redu\xe7\xe3o"));
-  link.Answer("X.+0000AB}CD");
+  const std::string accented = "\xc7\xc3O \xe9";  // cp1252: "ÇÃO é"
+  link.Answer(Line(accented));
   link.Answer(kEnd);
-  const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "2"));
-  EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined({"", "   Redu\xe7\xe3o", "   AB}"}));
-  EXPECT_TRUE(r.messages.empty());
+  Run(Request(ReadingType::ByReductions, "1", "9"));
+  EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined({"", "   " + accented}));
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 #include <functional>
 
 #include "capture_tool/capture_messages.h"
+#include <QTimer>
+#include <algorithm>
+
+#include "capture_tool/capture_messages.h"
 #include "capture_tool/form_tavo.h"
 #include "emulator/fronts.h"
 #include "platform/klvecf/klvecf_link.h"
@@ -54,12 +58,6 @@ T* Find(QWidget& form, const char* name) {
 
 QStringList MemoLines(TFormTavo& form) {
   return Find<QPlainTextEdit>(form, "MemoTavo")->toPlainText().split(QLatin1Char('\n'));
-}
-
-QStringList AsQt(const std::vector<std::string>& cp1252Lines) {
-  QStringList out;
-  for (const auto& l : cp1252Lines) out << QString::fromStdString(ecf::Utf8FromCp1252(l));
-  return out;
 }
 
 class TavoWindow : public ::testing::Test {
@@ -187,7 +185,7 @@ TEST_F(TavoWindow, EnterRightAfterChoosingPorDataRunsADateReading) {
   EXPECT_EQ(printer.Received().front(), ecf::CaptureByDates(from, to));
   EXPECT_TRUE(OnDrive("LEITURA.MFD"));
   EXPECT_FALSE(OnDrive("LEITURA.MFR"));
-  EXPECT_EQ(form->ExitCode(), tavo::kExitWritten);
+  EXPECT_EQ(form->ExitCode(), 0);
   EXPECT_FALSE(form->isVisible());  // the tool ends after the capture
   EXPECT_TRUE(messages.Requests().empty());
 }
@@ -202,13 +200,27 @@ TEST_F(TavoWindow, EnterInTheEndBoxTakesBothBoxesAsTheyStandWithPaddedReductions
   EXPECT_EQ(printer.Received().front(), ecf::CaptureByReductions("0001", "0003"));
   ASSERT_EQ(link.opened.size(), 1u);
   EXPECT_EQ(link.opened[0], (std::pair<int, int>{1, 5}));
-  // The file holds the log up to the closing lines; the memo holds them too.
+  // The memo holds the file's lines, then two empty lines and the closing line.
   const tavo::CaptureResult& result = form->LastResult();
-  EXPECT_EQ(MemoLines(*form), AsQt(result.log));
-  std::string expected;
-  for (std::size_t i = 0; i + 3 < result.log.size(); ++i) expected += result.log[i] + "\r\n";
-  EXPECT_EQ(FileOnDrive("LEITURA.MFR"), expected);
-  EXPECT_EQ(result.log.back(), tavo::kClosingLineLead + result.filePath + tavo::kClosingLineTail);
+  QString file = QString::fromStdString(ecf::Utf8FromCp1252(FileOnDrive("LEITURA.MFR")));
+  ASSERT_TRUE(file.endsWith(QStringLiteral("\r\n")));
+  file.chop(2);
+  QStringList expected = file.split(QStringLiteral("\r\n"));
+  EXPECT_EQ(static_cast<std::size_t>(expected.size()), result.lines);
+  expected << QString() << QString()
+           << QString::fromStdString(tavo::kClosingLineLead + result.filePath + tavo::kClosingLineTail);
+  EXPECT_EQ(MemoLines(*form), expected);
+}
+
+// Closing the window ends the program's event loop with the exit status,
+// whatever kind of window the platform makes of it.
+TEST_F(TavoWindow, TheWindowClosingEndsTheEventLoopWithTheExitStatus) {
+  Type("EdInicial", "1");
+  Type("EdFinal", "3");
+  QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(Find<QPushButton>(*form, "BtOk"), Qt::LeftButton); });
+  QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(99); });  // a bound, never reached when all is well
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(TavoWindow, OkOpensThePortOfTheCheckedRadioWithTheHiddenTimeOut) {
@@ -221,19 +233,45 @@ TEST_F(TavoWindow, OkOpensThePortOfTheCheckedRadioWithTheHiddenTimeOut) {
   EXPECT_EQ(link.opened[0], (std::pair<int, int>{3, 2}));
 }
 
-TEST_F(TavoWindow, PortThatCannotBeOpenedLeavesTheWindowOnItsEmptyLog) {
+// The window stays on its log, which says which port failed, until the user
+// closes it; Esc closes it as the close box does.
+TEST_F(TavoWindow, PortThatCannotBeOpenedLeavesTheWindowOnItsLogUntilEsc) {
   link.failOpen = true;
+  Type("EdInicial", "1");
+  Type("EdFinal", "3");
   QTest::mouseClick(Find<QPushButton>(*form, "BtOk"), Qt::LeftButton);
 
   EXPECT_EQ(messages.Texts(), QStringList{"Erro no acesso a porta."});
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(Find<vcl::BevelPanel>(*form, "Panel1")->isVisible());
-  EXPECT_EQ(Find<QPlainTextEdit>(*form, "MemoTavo")->geometry(), QRect(0, 0, 382, 258));
-  EXPECT_EQ(MemoLines(*form), QStringList{QString()});
+  auto* memo = Find<QPlainTextEdit>(*form, "MemoTavo");
+  EXPECT_EQ(memo->geometry(), QRect(0, 0, 382, 258));
+  const QStringList lines = MemoLines(*form);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], QString());
+  EXPECT_EQ(lines[1], QStringLiteral("Erro no acesso a porta."));
+  EXPECT_EQ(lines[2], QStringLiteral("Com1"));
   EXPECT_TRUE(printer.Received().empty());
-  EXPECT_EQ(form->ExitCode(), tavo::kExitPortError);
+  EXPECT_EQ(form->ExitCode(), 1);
   form->FormActivate();  // the return from the message box keeps the log on the whole window
-  EXPECT_EQ(Find<QPlainTextEdit>(*form, "MemoTavo")->geometry(), QRect(0, 0, 382, 258));
+  EXPECT_EQ(memo->geometry(), QRect(0, 0, 382, 258));
+  QTest::keyClick(memo, Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->ExitCode(), 1);
+}
+
+// A range with a frame character or of the wrong kind is refused in the
+// window before anything is sent; the settings stay for the user to mend.
+TEST_F(TavoWindow, RangeThatCannotBeSentIsRefusedWithTheSettingsInView) {
+  Type("EdInicial", "5");
+  QTest::mouseClick(Find<QPushButton>(*form, "BtOk"), Qt::LeftButton);  // no end
+  ASSERT_EQ(messages.Requests().size(), 1u);
+  EXPECT_TRUE(messages.Requests()[0].text.startsWith(QString::fromUtf8(tavo::kBadRangeLead)));
+  EXPECT_TRUE(Find<vcl::BevelPanel>(*form, "Panel1")->isVisible());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(link.opened.empty());
+  EXPECT_TRUE(printer.Received().empty());
+  EXPECT_EQ(form->focusWidget(), Find<vcl::MaskedEdit>(*form, "EdFinal"));
 }
 
 TEST_F(TavoWindow, StartRefusedByThePrinterShowsItsTextAndEndsWithoutAFile) {
@@ -245,14 +283,16 @@ TEST_F(TavoWindow, StartRefusedByThePrinterShowsItsTextAndEndsWithoutAFile) {
   const QStringList memo = MemoLines(*form);
   ASSERT_EQ(memo.size(), 2);
   EXPECT_FALSE(memo[1].trimmed().isEmpty());  // the printer's own text
-  EXPECT_EQ(messages.Requests()[0].detail, memo[1].trimmed());
+  EXPECT_TRUE(messages.Requests()[0].detail.startsWith(memo[1].trimmed()));
   EXPECT_EQ(printer.Received().back(), ecf::InterruptCommand());
   EXPECT_FALSE(OnDrive("LEITURA.MFR"));
-  EXPECT_EQ(form->ExitCode(), tavo::kExitPrinterError);
+  EXPECT_EQ(form->ExitCode(), 3);
   EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(TavoWindow, DriveThatCannotBeWrittenIsToldAndTheClosingLinesStillCome) {
+// A drive that cannot take the file is found before the printer spends a
+// reading on it.
+TEST_F(TavoWindow, DriveThatCannotBeWrittenIsToldBeforeAnythingIsSent) {
   const QString notADirectory = drive.filePath(QStringLiteral("arquivo"));
   QFile file(notADirectory);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -263,12 +303,9 @@ TEST_F(TavoWindow, DriveThatCannotBeWrittenIsToldAndTheClosingLinesStillCome) {
   QTest::mouseClick(Find<QPushButton>(*form, "BtOk"), Qt::LeftButton);
 
   EXPECT_EQ(messages.Texts(), QStringList{"Erro no acesso a unidade"});
-  const QStringList memo = MemoLines(*form);
-  ASSERT_GE(memo.size(), 4);
-  EXPECT_EQ(memo.back(), QString::fromUtf8(tavo::kClosingLineLead) + notADirectory + "/LEITURA.MFR" +
-                             QString::fromUtf8(tavo::kClosingLineTail));
-  EXPECT_EQ(memo[memo.size() - 2], "");
-  EXPECT_EQ(form->ExitCode(), tavo::kExitDriveError);
+  EXPECT_TRUE(messages.Requests()[0].detail.contains(notADirectory));
+  EXPECT_TRUE(printer.Received().empty());
+  EXPECT_EQ(form->ExitCode(), 4);
 }
 
 TEST_F(TavoWindow, CancelaOrEscBeforeACaptureClosesTheWindowAndSendsNothing) {
@@ -281,7 +318,7 @@ TEST_F(TavoWindow, CancelaOrEscBeforeACaptureClosesTheWindowAndSendsNothing) {
     else
       QTest::mouseClick(Find<QPushButton>(*form, "BtCancela"), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->ExitCode(), tavo::kExitClosed);
+    EXPECT_EQ(form->ExitCode(), 6);
     EXPECT_TRUE(link.opened.empty());
     EXPECT_TRUE(printer.Received().empty());
   }
@@ -294,6 +331,8 @@ class TavoWindowOnPty : public ::testing::Test {
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     ASSERT_TRUE(emulator.started) << emulator.front.Error();
+    // Lines at 9600 baud come slower than the log's paint rate: each one
+    // shows on its own.
     ecf::serial::PortMap ports;
     ports.Map(1, emulator.Device());
     link = std::make_unique<ecf::klvecf::KlvecfLink>(ports);
@@ -316,7 +355,7 @@ class TavoWindowOnPty : public ::testing::Test {
 
   std::string FileOnDrive() const { return ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString()); }
 
-  ecf::test::EmulatorOnPty emulator;
+  ecf::test::EmulatorOnPty emulator{{}, 9600};
   QTemporaryDir drive;
   vcl::MessageRecorder messages;
   std::unique_ptr<ecf::klvecf::KlvecfLink> link;
@@ -329,24 +368,32 @@ class TavoWindowOnPty : public ::testing::Test {
 // which closes the loop and is not saved.
 TEST_F(TavoWindowOnPty, EscInTheLogInterruptsTheReadingAndSavesWhatCame) {
   auto* memo = Find<QPlainTextEdit>(*form, "MemoTavo");
-  onLine = [memo](int lines) {
-    if (lines == 3)
+  bool sent = false;
+  onLine = [memo, &sent](int lines) {
+    if (lines >= 3 && !sent) {
+      sent = true;
       QCoreApplication::postEvent(memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier,
                                                       QString(QChar(27))));
+    }
   };
   RunReading("0001", "0100");
 
   const std::string start = ecf::CaptureByReductions("0001", "0100");
   const std::vector<std::string> reference = ecf::test::ReferenceLines(*emulator.startState, start);
-  ASSERT_GE(reference.size(), 3u);
-  EXPECT_EQ(FileOnDrive(), "\r\n" + ecf::test::Joined(reference, 3));
-
-  const std::vector<std::string> wanted = {ecf::ShowEscape(start), "<ESC>.++}", "<ESC>.++}", "<ESC>.41N}"};
-  EXPECT_EQ(emulator.Log(), wanted);
-  EXPECT_TRUE(form->LastResult().interruptRequested);
-  EXPECT_EQ(form->ExitCode(), tavo::kExitWritten);
+  const std::vector<std::string> log = emulator.Log();
+  const auto requests = static_cast<std::size_t>(std::count(log.begin(), log.end(), "<ESC>.++}"));
+  ASSERT_GE(requests, 2u);
+  ASSERT_LT(requests + 1, reference.size());  // it did stop early
+  EXPECT_EQ(FileOnDrive(), "\r\n" + ecf::test::Joined(reference, requests + 1));
+  // Every request was a line request until the one interrupt.
+  std::vector<std::string> wanted = {ecf::ShowEscape(start)};
+  wanted.insert(wanted.end(), requests, "<ESC>.++}");
+  wanted.push_back("<ESC>.41N}");
+  EXPECT_EQ(log, wanted);
+  EXPECT_EQ(form->LastResult().end, tavo::Ending::Stopped);
+  EXPECT_EQ(form->ExitCode(), 5);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_TRUE(messages.Requests().empty());
+  EXPECT_EQ(messages.Texts(), QStringList{QString::fromUtf8("Leitura interrompida a pedido.")});
   EXPECT_FALSE(emulator.front.Printer().ReadingRunning());
 }
 
@@ -354,12 +401,12 @@ TEST_F(TavoWindowOnPty, EscInTheLogInterruptsTheReadingAndSavesWhatCame) {
 // does, and the window closes once the lines are saved.
 TEST_F(TavoWindowOnPty, CloseBoxInMidReadingStopsTheReadingAndSavesFirst) {
   onLine = [this](int lines) {
-    if (lines == 2) form->close();
+    if (lines >= 2) form->close();
   };
   RunReading("0001", "0100");
 
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(form->ExitCode(), tavo::kExitWritten);
+  EXPECT_EQ(form->ExitCode(), 5);
   const std::string file = FileOnDrive();
   const std::string start = ecf::CaptureByReductions("0001", "0100");
   EXPECT_EQ(file.substr(0, 2 + ecf::test::Joined(ecf::test::ReferenceLines(*emulator.startState, start), 2).size()),

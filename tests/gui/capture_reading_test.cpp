@@ -20,6 +20,9 @@
 #include <memory>
 #include <optional>
 
+#include <sys/resource.h>
+#include <csignal>
+
 #include "bench/form_ecf.h"
 #include "bench/parameter_panels.h"
 #include "commands/clock.h"
@@ -27,6 +30,7 @@
 #include "platform/vcl/bevel_panel.h"
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
+#include "platform/vcl/status_bar.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
 
@@ -61,6 +65,7 @@ class WatchedLink : public ecf::SerialLinkBinding {
     After(command);
   }
   std::string LastError() const override { return inner_.LastError(); }
+  ecf::LinkReplyStatus LastReplyStatus() const override { return inner_.LastReplyStatus(); }
 
   std::vector<std::string> commands;
   std::vector<int> opened;
@@ -113,6 +118,27 @@ std::vector<std::string> ReferenceLines(ecf::emu::EmulatedPrinter printer, const
   }
   return lines;
 }
+
+// A file size limit for this process while it lives (-1: none), as a full
+// disk would set one: writes past it fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes) {
+    if (bytes < 0) return;
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit limited = before_;
+    limited.rlim_cur = static_cast<rlim_t>(bytes);
+    active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit() {
+    if (active_) ::setrlimit(RLIMIT_FSIZE, &before_);
+  }
+
+ private:
+  rlimit before_{};
+  bool active_ = false;
+};
 
 std::string Joined(const std::vector<std::string>& lines, std::size_t count = std::string::npos) {
   std::string all;
@@ -283,17 +309,32 @@ TEST_F(Capture, TheLogFollowsTheLastLineAsItArrives) {
   EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
 }
 
-// A start reply that already ends the reading is the file's first line as
-// it came, and lines are asked for all the same; a long line is filed whole.
+// A start reply that already ends the reading is a reading of no lines: an
+// empty file and no further request. A long line is filed whole.
 TEST_F(Capture, RepliesTheEmulatorNeverGivesAreFiledAsParsed) {
-  ScriptedLink scripted;
-  const std::string longPayload(200, 'L');
-  scripted.replies = {".]0000}", ".+0000" + longPayload + "}", ".+0000AB}", ".]0000}"};
-  Open(scripted);
-  Range("1", "2");
-  PressExecuta();
-  EXPECT_EQ(DayFile(), ".]0000}\r\n   " + longPayload + "\r\n   AB\r\n");
-  EXPECT_EQ(scripted.commands.size(), 4u);
+  {
+    SCOPED_TRACE("the reading ends at once");
+    ScriptedLink scripted;
+    scripted.replies = {".]0000}"};
+    Open(scripted);
+    Range("1", "2");
+    PressExecuta();
+    EXPECT_TRUE(DayFileExists());
+    EXPECT_EQ(DayFile(), "");
+    EXPECT_EQ(scripted.commands.size(), 1u);
+  }
+  {
+    SCOPED_TRACE("a long line");
+    QFile::remove(kDayFile);
+    ScriptedLink scripted;
+    const std::string longPayload(200, 'L');
+    scripted.replies = {".+0000T}", ".+0000" + longPayload + "}", ".+0000AB}", ".]0000}"};
+    Open(scripted);
+    Range("1", "2");
+    PressExecuta();
+    EXPECT_EQ(DayFile(), "   T\r\n   " + longPayload + "\r\n   AB\r\n");
+    EXPECT_EQ(scripted.commands.size(), 4u);
+  }
 }
 
 // ---- stopping --------------------------------------------------------------------------
@@ -317,6 +358,10 @@ TEST_F(Capture, CancelaInMidReadingInterruptsThePrinterAndKeepsTheFile) {
   EXPECT_TRUE(messages.Requests().empty()) << messages.Texts().join(" | ").toStdString();
   EXPECT_TRUE(form->StopRequested());
   EXPECT_FALSE(Find("MemoTavo")->isVisible());  // the reset of "&Cancela" hid it
+  // ... and the status bar says where the lines went.
+  EXPECT_EQ(Find<vcl::StatusBar>("ECFBarra")->PanelText(2),
+            QStringLiteral("Leitura interrompida a pedido. O arquivo %1 tem 6 linhas.")
+                .arg(QDir(dir_.path()).filePath(kDayFile)));
   ExpectWindowGivenBack();
 
   // The printer takes the next command.
@@ -394,7 +439,10 @@ TEST_F(Capture, APrinterErrorInterruptsTheReadingAndKeepsWhatCame) {
     ASSERT_EQ(messages.Texts(), QStringList{QString::fromUtf8("Erro na Impressora")});
     EXPECT_FALSE(messages.Requests()[0].detail.isEmpty());
     EXPECT_TRUE(MemoText("MemoResposta").startsWith(QStringLiteral("   ")));
-    EXPECT_TRUE(MemoText("MemoResposta").contains(messages.Requests()[0].detail));
+    // The printer's words, and where the lines are.
+    EXPECT_TRUE(messages.Requests()[0].detail.startsWith(MemoText("MemoResposta").trimmed()));
+    EXPECT_EQ(messages.Requests()[0].detail.contains(QStringLiteral("tem %1 linha").arg(c.errorAt - 1)),
+              c.fileExpected);
     ExpectWindowGivenBack();
   }
 }
@@ -426,8 +474,11 @@ TEST_F(Capture, APrinterThatFallsSilentEndsTheCapture) {
   EXPECT_EQ(link->commands.back(), ecf::InterruptCommand());
   EXPECT_FALSE(printer->ReadingRunning());
   ASSERT_EQ(messages.Requests().size(), 1u);
-  EXPECT_EQ(messages.Requests()[0].text, QString::fromUtf8("Erro na Impressora"));
-  EXPECT_TRUE(messages.Requests()[0].detail.startsWith(QString::fromUtf8("A impressora não respondeu.")));
+  EXPECT_EQ(messages.Requests()[0].text, QString::fromUtf8("A impressora parou de responder; a leitura foi interrompida."));
+  EXPECT_TRUE(messages.Requests()[0].detail.endsWith(QStringLiteral("tem 4 linhas."))) << messages.Requests()[0].detail.toStdString();
+  // The status bar says where the lines are.
+  EXPECT_TRUE(Find<vcl::StatusBar>("ECFBarra")->PanelText(2).endsWith(
+      QStringLiteral("%1 tem 4 linhas.").arg(QDir(dir_.path()).filePath(kDayFile))));
   ExpectWindowGivenBack();
 }
 
@@ -524,18 +575,20 @@ TEST_F(Capture, ReplacingTheDaysFileIsAskedFirst) {
   EXPECT_EQ(DayFile(), Joined(ReferenceLines(*startState, kEsc + ".1500010005#}")));
 }
 
+// A folder or a link by the day file's name is refused before anything is
+// sent; a disk that fills up in mid-reading keeps the lines written, and the
+// printer is told to stop.
 TEST_F(Capture, AFileThatCannotBeMadeOrWrittenEndsTheCaptureCleanly) {
   struct Case {
     const char* name;
     std::function<bool()> prepare;  // false: the case cannot be set up here
-    const char* message;
     const char* reasonPart;
+    bool sent;  // the reading started before the file failed
   };
   const Case cases[] = {
-      {"a folder of the file's name", [] { return QDir().mkdir(kDayFile); }, "Não foi possível criar o arquivo 14122023.KLV.",
-       "directory"},
-      {"a full device", [] { return QFile::exists("/dev/full") && QFile::link("/dev/full", kDayFile); },
-       "Erro ao gravar o arquivo 14122023.KLV.", "space"},
+      {"a folder of the file's name", [] { return QDir().mkdir(kDayFile); }, "directory", false},
+      {"a link at the file's name", [] { return QFile::link("/dev/full", kDayFile); }, "link", false},
+      {"a disk that fills up", [] { return true; }, "large", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -548,17 +601,25 @@ TEST_F(Capture, AFileThatCannotBeMadeOrWrittenEndsTheCaptureCleanly) {
     messages.Clear();
     Start();
     Range("1", "50");
+    FileSizeLimit limit(c.sent ? 100 : -1);
     PressExecuta();
-    ASSERT_EQ(messages.Requests().size(), 2u) << messages.Texts().join(" | ").toStdString();
-    EXPECT_EQ(messages.Requests()[0].buttons, vcl::MessageButtons::YesNo);  // the name is taken
-    const vcl::MessageRequest& error = messages.Requests()[1];
-    EXPECT_EQ(error.text, QString::fromUtf8(c.message));
+    ASSERT_EQ(messages.Requests().size(), 1u) << messages.Texts().join(" | ").toStdString();
+    const vcl::MessageRequest& error = messages.Requests()[0];
+    EXPECT_EQ(error.text, QString::fromUtf8("Erro no acesso a unidade"));
     EXPECT_EQ(error.icon, vcl::MessageIcon::Error);
     EXPECT_TRUE(error.detail.contains(QString::fromLatin1(c.reasonPart), Qt::CaseInsensitive))
         << error.detail.toStdString();
-    EXPECT_TRUE(error.detail.contains(QDir(dir_.path()).filePath(kDayFile))) << error.detail.toStdString();
-    ASSERT_EQ(link->commands.size(), 2u);
-    EXPECT_EQ(link->commands.back(), ecf::InterruptCommand());
+    EXPECT_TRUE(error.detail.contains(QString::fromLatin1(kDayFile))) << error.detail.toStdString();
+    if (!c.sent) {
+      EXPECT_TRUE(link->commands.empty());
+    } else {
+      ASSERT_GE(link->commands.size(), 2u);
+      EXPECT_EQ(link->commands.back(), ecf::InterruptCommand());
+      // Whole lines only, as many as fit.
+      const std::string kept = DayFile();
+      EXPECT_FALSE(kept.empty());
+      EXPECT_EQ(kept, Joined(ReferenceLines(*startState, kEsc + ".1500010050#}")).substr(0, kept.size()));
+    }
     EXPECT_FALSE(printer->ReadingRunning());
     ExpectWindowGivenBack();
   }

@@ -42,6 +42,7 @@ class HookedLink : public ecf::SerialLinkBinding {
     After(command);
   }
   std::string LastError() const override { return inner_.LastError(); }
+  ecf::LinkReplyStatus LastReplyStatus() const override { return inner_.LastReplyStatus(); }
 
   std::function<void(int)> afterLineRequest;
 
@@ -68,7 +69,7 @@ class CaptureOnSerialLine : public ::testing::Test {
 
   // The printer on its pseudo-terminal, the window on port 1 of it, the
   // capture panel chosen with reductions 1 to 40.
-  void Start(const ecf::emu::Faults& faults = {}) {
+  void Start(const ecf::emu::Faults& faults = {}, const char* timeout = "05") {
     printer = std::make_unique<EmulatorOnPty>(faults);
     ASSERT_TRUE(printer->started) << printer->front.Error();
     ASSERT_TRUE(QDir::setCurrent(printer->dir.path()));
@@ -80,6 +81,7 @@ class CaptureOnSerialLine : public ::testing::Test {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Find<vcl::MaskedEdit>("Tempo")->SetText(QString::fromLatin1(timeout));
     Find<QRadioButton>("Com1")->click();
     ASSERT_TRUE(serial->IsOpen(1)) << serial->LastError();
     QTest::mouseClick(Find<vcl::BevelPanel>("TAVO"), Qt::LeftButton);
@@ -156,6 +158,42 @@ TEST_F(CaptureOnSerialLine, AnErrorAtLineNInterruptsTheReading) {
   EXPECT_EQ(Logged("<ESC>.41N}"), 1);
   EXPECT_EQ(messages.Texts(), QStringList{QString::fromUtf8("Erro na Impressora")});
   EXPECT_TRUE(Find("ECF")->isEnabled());
+}
+
+// Replies that are no whole reply end the capture at once: the printer is
+// interrupted, no blank line stands for them, and the user is told why.
+TEST_F(CaptureOnSerialLine, RepliesThatAreNoWholeReplyEndTheCaptureWithTheirReason) {
+  struct Case {
+    const char* fault;
+    const char* message;
+    bool file;  // the cut reply is kept as it came
+  } cases[] = {
+      {"garbage", "A impressora enviou uma resposta inválida", false},
+      {"no-brace", "A resposta da impressora não terminou com \"}\"", false},
+      {"overlong", "A impressora enviou uma resposta com mais de 255 caracteres", true},
+      {"silent", "A impressora não respondeu.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    form.reset();
+    messages.Clear();
+    ecf::emu::Faults faults;
+    ASSERT_TRUE(ecf::emu::ParseFault(c.fault, faults));
+    Start(faults, "01");
+    PressExecuta();
+    ASSERT_EQ(messages.Requests().size(), 1u) << messages.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages.Requests()[0].text.startsWith(QString::fromUtf8(c.message)))
+        << messages.Requests()[0].text.toStdString();
+    EXPECT_EQ(Logged("<ESC>.41N}"), 1);
+    EXPECT_EQ(Logged("<ESC>.++}"), 0);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(printer->FilePath("14122023.KLV"))), c.file);
+    if (c.file) {
+      const std::string file = DayFile();
+      EXPECT_EQ(file.size(), 255u + 2u);
+      EXPECT_EQ(file.substr(0, 6), ".+0000");
+    }
+    EXPECT_TRUE(Find("ECF")->isEnabled());
+  }
 }
 
 }  // namespace

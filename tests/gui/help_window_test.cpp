@@ -34,9 +34,7 @@
 namespace {
 
 // The pages that come with the program, in the source tree.
-std::string SourceHelpDir() {
-  return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../help")).toStdString();
-}
+std::string SourceHelpDir() { return std::string(TALONEX_SOURCE_DIR) + "/help"; }
 
 QString Utf8(const std::string& cp1252) { return QString::fromStdString(ecf::Utf8FromCp1252(cp1252)); }
 

@@ -112,6 +112,27 @@ TEST_F(JournalWindow, UnwritableJournalIsToldOnceAndStopsNothing) {
   EXPECT_FALSE(journal.LastError().isEmpty());
 }
 
+// What the capture hands over: its step with the lines when the reading
+// came whole, a comment out of a replay when it did not.
+TEST_F(JournalWindow, CapturesAsTheirSteps) {
+  bench::Journal journal(dir.filePath("captures.ecf"));
+  ecf::emu::InProcessSerialLink link(printer);
+  ecf::capture::CaptureOutcome whole;
+  whole.lines = 43;
+  whole.filePath = dir.filePath("14122023.KLV").toStdString();
+  whole.fileKept = true;
+  EXPECT_EQ(journal.Capture(link, 1, ecf::HandshakeMode::DsrDts, 15, "0001", "0040", whole, 120), QString());
+  ecf::capture::CaptureOutcome stopped = whole;
+  stopped.ending = ecf::capture::Ending::Stopped;
+  stopped.lines = 7;
+  EXPECT_EQ(journal.Capture(link, 1, ecf::HandshakeMode::DsrDts, 16, "011223", "141223", stopped, 80), QString());
+  const std::string text = ecf::test::ReadFile(journal.Path().toStdString());
+  EXPECT_NE(text.find("gravada em " + whole.filePath + "\ncapture 15 0001 0040 lines 43\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(std::string("leitura interrompida (") + stopped.Rule().message), std::string::npos) << text;
+  EXPECT_NE(text.find("\n# capture 16 011223 141223\n"), std::string::npos) << text;
+}
+
 TEST(ProvexJournalOptions, JournalFileOrNone) {
   EXPECT_TRUE(bench::ParseCommandLine({}).journal);
   EXPECT_FALSE(bench::ParseCommandLine({"--emulate", "--no-journal"}).journal);
