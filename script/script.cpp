@@ -1,6 +1,8 @@
 #include "script/script.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "protocol/formatters.h"
 #include "protocol/frames.h"
@@ -51,24 +53,25 @@ class Parser {
  public:
   Parser(const std::string& file) { result_.script.file = file; }
 
-  void Line(int number, const std::string& text) {
+  void Line(int number, std::string_view text) {
     line_ = number;
     std::size_t start = 0;
     while (start < text.size() && IsBlank(text[start])) ++start;
     if (start == text.size() || text[start] == '#') return;
-    const std::string source = text.substr(start);
+    const std::string_view source = text.substr(start);
     if (!IsValidUtf8(source)) return Error("the line is not UTF-8");
     std::size_t wordEnd = 0;
     while (wordEnd < source.size() && !IsBlank(source[wordEnd])) ++wordEnd;
-    const std::string word = source.substr(0, wordEnd);
+    const std::string word(source.substr(0, wordEnd));
     std::size_t restStart = wordEnd;
     while (restStart < source.size() && IsBlank(source[restStart])) ++restStart;
-    const std::string rest = source.substr(restStart);
+    const std::string_view restView = source.substr(restStart);
+    if (word == "expect") return Expect(std::string(restView));
+    const std::string rest(restView);
 
     Step step;
     step.line = number;
     step.source = source;
-    if (word == "expect") return Expect(rest);
     canExpect_ = false;
     if (IsDigits(word)) {
       step.kind = StepKind::Command;
@@ -78,7 +81,7 @@ class Parser {
     } else if (word == "raw") {
       step.kind = StepKind::Raw;
       // The text starts after the one blank that follows "raw".
-      const std::string text = wordEnd < source.size() ? source.substr(wordEnd + 1) : std::string();
+      const std::string_view text = wordEnd < source.size() ? source.substr(wordEnd + 1) : std::string_view();
       if (text.empty()) return Error("raw needs the text to send");
       std::string error;
       if (!DecodeRaw(text, step.bytes, error)) return Error(error);
@@ -93,7 +96,7 @@ class Parser {
       if (rest != "dsr" && rest != "xon") return Error("handshake takes dsr or xon");
       step.xonXoff = rest == "xon";
     } else if (word == "--today" || word == "--now") {
-      if (!ClockLine(source, step)) return;
+      if (!ClockLine(std::string(source), step)) return;
     } else {
       return Error("unknown step '" + word + "' (NN, raw, expect, capture, port, handshake, --today, --now)");
     }
@@ -102,6 +105,7 @@ class Parser {
   }
 
   ParseResult Take() { return std::move(result_); }
+  void Reserve(std::size_t steps) { result_.script.steps.reserve(steps); }
 
  private:
   void Error(const std::string& message) {
@@ -214,7 +218,7 @@ class Parser {
 
 }  // namespace
 
-bool SplitActions(const std::string& text, std::vector<std::string>& words, std::string& error) {
+bool SplitActions(std::string_view text, std::vector<std::string>& words, std::string& error) {
   words.clear();
   std::size_t i = 0;
   while (i < text.size()) {
@@ -249,15 +253,17 @@ bool SplitActions(const std::string& text, std::vector<std::string>& words, std:
 
 ParseResult ParseScript(const std::string& text, const std::string& file) {
   Parser parser(file);
-  std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark some editors write
+  parser.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const std::string_view all(text);
+  std::size_t at = all.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark some editors write
   int number = 0;
-  while (at <= text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (at <= all.size()) {
+    std::size_t end = all.find('\n', at);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number;
-    if (!(end == text.size() && line.empty())) parser.Line(number, line);
+    if (!(end == all.size() && line.empty())) parser.Line(number, line);
     at = end + 1;
   }
   return parser.Take();

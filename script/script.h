@@ -20,6 +20,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/clock.h"
@@ -83,6 +84,6 @@ ParseResult ParseScript(const std::string& text, const std::string& file);
 
 // Splits the actions of a command step: blanks separate, quotes group.
 // False with a message for a quote left open.
-bool SplitActions(const std::string& text, std::vector<std::string>& words, std::string& error);
+bool SplitActions(std::string_view text, std::vector<std::string>& words, std::string& error);
 
 }  // namespace ecf::script
