@@ -23,6 +23,24 @@ CommandLine ParseCommandLine(std::vector<std::string> args) {
     line.action = CommandLine::Action::Version;
     return line;
   }
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i] == "--no-journal") {
+      line.journal = false;
+      args.erase(args.begin() + static_cast<long>(i));
+    } else if (args[i] == "--journal" || args[i].rfind("--journal=", 0) == 0) {
+      const bool joined = args[i] != "--journal";
+      const std::string file = joined ? args[i].substr(10) : i + 1 < args.size() ? args[i + 1] : std::string();
+      if (file.empty()) {
+        line.action = CommandLine::Action::Error;
+        line.error = "--journal needs a file name";
+        return line;
+      }
+      line.journalFile = file;
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
+    } else {
+      ++i;
+    }
+  }
   const std::string error = ecf::link::TakeLinkOptions(args, line.options);
   if (!error.empty()) {
     line.action = CommandLine::Action::Error;
@@ -39,12 +57,15 @@ CommandLine ParseCommandLine(std::vector<std::string> args) {
 
 std::string UsageText() {
   return std::string(
-             "Usage: provex [--port N=DEVICE]... [--emulate] [--baud N]\n"
+             "Usage: provex [--port N=DEVICE]... [--emulate] [--baud N] [--journal FILE | --no-journal]\n"
              "The command test bench of the Kalvo fiscal printer (ECF): pick a command on the\n"
              "palette, fill in its fields, press Executa, see the command as sent and the reply.\n"
              "\n"
              "Options:\n") +
          ecf::link::kLinkOptionsUsage +
+         "  --journal FILE        write the journal of exchanges to FILE\n"
+         "  --no-journal          keep no journal (by default every exchange goes to\n"
+         "                        talonex/journal/YYYY-MM-DD.ecf in the user's data folder)\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"

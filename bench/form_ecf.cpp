@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "bench/command_memo.h"
 #include "bench/form_ajuda.h"
 #include "bench/form_sobre.h"
+#include "bench/journal.h"
 #include "bench/look.h"
 #include "bench/palette.h"
 #include "bench/parameter_panels.h"
@@ -425,9 +427,17 @@ void FormECF::Send() {
   ShowCommandLines(memoComando_, {commandText_});
   SetBusyCursor(true);
   if (!commandContinuation_.empty()) ShowCommandLines(memoComando_, {commandText_, commandContinuation_});
+  QElapsedTimer took;
+  took.start();
   BeginPrinterWait();
   const ecf::SendResult result = exchange_.Send(commandText_, commandContinuation_);
   EndPrinterWait();
+  // Journalled before any message box, so that nothing waits on the user.
+  if (journal_ && result.sent) {
+    const QString trouble = journal_->Exchange(link_, openedPort_, exchange_.Handshake(),
+                                               commandText_ + commandContinuation_, result.reply, took.elapsed());
+    if (!trouble.isEmpty()) barra_->SetPanelText(2, trouble);
+  }
   if (result.sent) {
     lastReply_ = result.reply;
     memoResposta_->setPlainText(FromCp1252(lastReply_));

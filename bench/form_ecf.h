@@ -35,6 +35,7 @@ void InstallSerialWaitPump();
 class FormAjuda;
 class HelpIndexMenu;
 class FormSobre;
+class Journal;
 class Palette;
 class ParameterPanels;
 class PortArea;
@@ -64,6 +65,9 @@ class FormECF : public QWidget {
   FormSobre* Sobre() const { return formSobre_; }
   FormAjuda* Ajuda() const { return formAjuda_; }
   HelpIndexMenu* HelpIndex() const { return ajudaTotal_; }  // AjudaTotal
+  // Every exchange of "&Executa" goes to this journal (none when null; not owned).
+  void SetJournal(Journal* journal) { journal_ = journal; }
+  Journal* CommandJournal() const { return journal_; }
   // A reading capture is running (form_ecf_capture.cpp).
   bool CaptureRunning() const { return capturing_; }
   // How the last capture ended (Whole before any).
@@ -165,6 +169,7 @@ class FormECF : public QWidget {
   HelpIndexMenu* ajudaTotal_ = nullptr;
   FormAjuda* formAjuda_ = nullptr;  // children of the main window, living as long
   FormSobre* formSobre_ = nullptr;
+  Journal* journal_ = nullptr;
 };
 
 }  // namespace bench

@@ -9,6 +9,7 @@
 // lines that came, gives the palette back and takes the hourglass away; the
 // status bar then says where the lines are.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "bench/capture_enter_hook.h"
 #include "bench/capture_file.h"
 #include "bench/capture_rules.h"
+#include "bench/journal.h"
 #include "bench/form_ecf.h"
 #include "bench/parameter_panels.h"
 #include "bench/port_area.h"
@@ -59,6 +61,7 @@ class CaptureSession {
   void PlaceLog();
   void CaptureReading(int readingType);
   void Tell(const ecf::capture::CaptureOutcome& outcome);
+  void WriteJournal(int readingType, const ecf::capture::CaptureOutcome& outcome, qint64 ms);
 
   FormECF& f_;
   std::string fileName_;
@@ -182,6 +185,8 @@ void CaptureSession::CaptureReading(int readingType) {
     return;
   }
 
+  QElapsedTimer took;
+  took.start();
   ecf::capture::SerialReadingLink link(f_.exchange_);
   ecf::capture::CaptureHooks hooks;
   hooks.betweenLines = [] { QCoreApplication::processEvents(); };  // "&Cancela" and the rest of the window
@@ -193,6 +198,7 @@ void CaptureSession::CaptureReading(int readingType) {
   f_.lastCaptureEnding_ = outcome.ending;
   f_.SetBusyCursor(false);
   Tell(outcome);
+  WriteJournal(readingType, outcome, took.elapsed());
   f_.ecf_->setEnabled(true);
 }
 
@@ -209,6 +215,19 @@ void CaptureSession::Tell(const ecf::capture::CaptureOutcome& outcome) {
                                                        outcome.fileKept, outcome.lines));
   request.icon = outcome.ending == Ending::FileError ? vcl::MessageIcon::Error : vcl::MessageIcon::Warning;
   vcl::ShowMessage(&f_, request);
+}
+
+// The capture goes into the journal as its capture step, with the range as
+// the start command carries it (ESC "." NN S E "#}", S and E of one width).
+void CaptureSession::WriteJournal(int readingType, const ecf::capture::CaptureOutcome& outcome, qint64 ms) {
+  if (!f_.journal_) return;
+  const std::string& command = f_.commandText_;
+  const std::string fields = command.size() > 6 ? command.substr(4, command.size() - 6) : std::string();
+  const std::string start = fields.substr(0, fields.size() / 2), end = fields.substr(fields.size() / 2);
+  const int number = readingType == 1 ? 13 : readingType == 2 ? 15 : 16;
+  const QString trouble =
+      f_.journal_->Capture(f_.link_, f_.openedPort_, f_.exchange_.Handshake(), number, start, end, outcome, ms);
+  if (!trouble.isEmpty()) f_.barra_->SetPanelText(2, trouble);
 }
 
 // ---- the range boxes take the mask of the chosen reading when entered --------

@@ -3,9 +3,11 @@
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <cstdio>
+#include <memory>
 
 #include "bench/command_line.h"
 #include "bench/form_ecf.h"
+#include "bench/journal.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/stop_signals.h"
 #include "platform/vcl/app_icon.h"
@@ -55,7 +57,10 @@ int main(int argc, char** argv) {
 
   // A silent printer must not freeze the window for the whole time-out.
   bench::InstallSerialWaitPump();
+  std::unique_ptr<bench::Journal> journal;
+  if (line.journal) journal = std::make_unique<bench::Journal>(QString::fromLocal8Bit(line.journalFile.c_str()));
   bench::FormECF form(link.SerialLink());
+  form.SetJournal(journal.get());
   // Each port radio names the device behind it.
   for (int port = ecf::serial::kFirstPort; port <= ecf::serial::kLastPort; ++port)
     if (auto* radio = form.findChild<QWidget*>(QStringLiteral("Com%1").arg(port)))

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <iostream>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include "platform/process/stop_signals.h"
 #include "protocol/formatters.h"
 #include "protocol/text_cp1252.h"
+#include "tools/cli_journal.h"
 #include "tools/link_cli.h"
 #include "tools/subcommands.h"
 
@@ -94,7 +96,8 @@ class Progress {
 
 // One reading from start command to end-of-reading reply, through the
 // shared capture; the ending goes to standard error in one line.
-int Capture(CliLink& link, const std::string& outPath, const std::string& startCommand) {
+int Capture(CliLink& link, const std::string& outPath, const std::string& startCommand,
+            const std::string& journalPath) {
   capture::DirectLineFile file = outPath.empty() ? capture::DirectLineFile::StandardOutput()
                                                  : capture::DirectLineFile(outPath);
   capture::SerialReadingLink reading(link.Exchange());
@@ -103,8 +106,19 @@ int Capture(CliLink& link, const std::string& outPath, const std::string& startC
   capture::CaptureHooks hooks;
   hooks.stopRequested = [] { return process::StopSignalled(); };
   hooks.lineWritten = [&](const std::string&) { progress.Line(++lines); };
+  const auto started = std::chrono::steady_clock::now();
   capture::CaptureOutcome outcome = capture::CaptureReading(startCommand, reading, file, {}, hooks);
   progress.Done();
+  if (!journalPath.empty()) {
+    // The range as the start command carries it: ESC "." NN S E "#}".
+    const std::string fields = startCommand.size() > 6 ? startCommand.substr(4, startCommand.size() - 6) : "";
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                               started).count();
+    const std::string error = JournalCapture(journalPath, link, std::stoi(startCommand.substr(2, 2)),
+                                             fields.substr(0, fields.size() / 2), fields.substr(fields.size() / 2),
+                                             outcome, ms);
+    if (!error.empty()) std::cerr << "ecfctl capture: " << error << "\n";
+  }
   if (outcome.ending == capture::Ending::Stopped) outcome.detail = std::string("sinal ") + process::StopSignalName();
   std::cerr << "ecfctl capture: " << outcome.Report() << std::endl;
   return outcome.ExitStatus();
@@ -116,7 +130,7 @@ int Capture(CliLink& link, const std::string& outPath, const std::string& startC
 int RunCapture(std::vector<std::string> args) {
   for (const std::string& arg : args)
     if (arg == "--help" || arg == "-h") {
-      std::cout << kCaptureUsage << kLinkCliUsage << link::kLinkOptionsUsage;
+      std::cout << kCaptureUsage << kJournalUsage << kLinkCliUsage << link::kLinkOptionsUsage;
       return capture::kExitWhole;
     }
   std::string outPath;
@@ -131,6 +145,8 @@ int RunCapture(std::vector<std::string> args) {
     }
     ++i;
   }
+  std::string journalPath;
+  if (std::string error = TakeJournalOption(args, journalPath); !error.empty()) return Fail(kExitUsage, error);
   CliLink link;
   if (std::string error = link.TakeOptions(args); !error.empty()) return Fail(kExitUsage, error);
   std::string error;
@@ -139,7 +155,7 @@ int RunCapture(std::vector<std::string> args) {
   if (std::string openError = link.Open(); !openError.empty()) return Fail(kExitPort, openError);
 
   process::CatchStopSignals();
-  return Capture(link, outPath, start);
+  return Capture(link, outPath, start, journalPath);
 }
 
 }  // namespace ecf

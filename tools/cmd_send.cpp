@@ -1,6 +1,8 @@
+#include <chrono>
 #include <iostream>
 
 #include "protocol/text_cp1252.h"
+#include "tools/cli_journal.h"
 #include "tools/compose_actions.h"
 #include "tools/link_cli.h"
 #include "tools/subcommands.h"
@@ -27,10 +29,12 @@ int Fail(int code, const std::string& message) {
 int RunSend(std::vector<std::string> args) {
   for (const std::string& arg : args)
     if (arg == "--help" || arg == "-h") {
-      std::cout << kSendUsage << kLinkCliUsage << link::kLinkOptionsUsage;
+      std::cout << kSendUsage << kLinkCliUsage << kJournalUsage << link::kLinkOptionsUsage;
       return kSuccess;
     }
   if (std::string error = TakeClockOptions(args, AppClock()); !error.empty()) return Fail(kBadUse, error);
+  std::string journal;
+  if (std::string error = TakeJournalOption(args, journal); !error.empty()) return Fail(kBadUse, error);
   CliLink link;
   if (std::string error = link.TakeOptions(args); !error.empty()) return Fail(kBadUse, error);
   if (args.empty()) return Fail(kBadUse, std::string("missing command number\n") + kSendUsage + kLinkCliUsage);
@@ -43,7 +47,14 @@ int RunSend(std::vector<std::string> args) {
   if (composed.exitCode != 0) return Fail(kBadUse, composed.message);
 
   if (std::string error = link.Open(); !error.empty()) return Fail(kBadUse, error);
+  const auto start = std::chrono::steady_clock::now();
   const SendResult sent = link.Exchange().Send(composed.command.text, composed.command.continuation);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // A journal that cannot be written is told, and changes nothing else.
+  if (std::string error = JournalSend(journal, link, composed.command.text + composed.command.continuation, sent,
+                                      ms.count());
+      !error.empty())
+    std::cerr << "ecfctl send: journal not written: " << error << "\n";
   if (!sent.sent) return Fail(kBadUse, sent.refusal);
 
   // Whatever arrived is printed, a reply cut short included.

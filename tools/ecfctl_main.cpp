@@ -17,6 +17,7 @@ const char kUsage[] =
     "                             compose, send to the printer, print the raw reply\n"
     "  capture [OPTIONS] 13 | 15 START END | 16 START END [--out FILE]\n"
     "                             capture a reading line by line\n"
+    "  run SCRIPT... [OPTIONS]    run test scripts of steps and expected replies\n"
     "  emulate [--link PATH] [--baud N] [--fault MODE] [--log FILE]\n"
     "                             run the emulated printer on a pseudo-terminal\n"
     "  ports [--map N=DEVICE] [--unmap N]\n"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   if (command == "send") return ecf::RunSend(args);
   if (command == "capture") return ecf::RunCapture(args);
   if (command == "emulate") return ecf::RunEmulate(args);
+  if (command == "run") return ecf::RunRun(args);
   if (command == "ports") return ecf::RunPorts(args);
   std::cerr << "ecfctl: unknown command '" << command << "'\n" << kUsage;
   return 2;

@@ -28,6 +28,7 @@ class CliLink {
   CommandExchange& Exchange() { return *exchange_; }
   serkalvo::SerkalvoLink& Link() { return setup_.SerialLink(); }
   int TimeoutSeconds() const { return timeoutSeconds_; }
+  int Com() const { return com_; }
 
  private:
   struct QtRuntime;

@@ -9,6 +9,7 @@ int RunCompose(std::vector<std::string> args);
 int RunSend(std::vector<std::string> args);
 int RunCapture(std::vector<std::string> args);
 int RunEmulate(std::vector<std::string> args);
+int RunRun(std::vector<std::string> args);
 int RunPorts(std::vector<std::string> args);
 
 }  // namespace ecf

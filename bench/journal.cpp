@@ -1,0 +1,110 @@
+#include "bench/journal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTime>
+#include <cstdio>
+
+#include "commands/clock.h"
+#include "platform/serkalvo/serkalvo_link.h"
+
+namespace bench {
+
+using ecf::script::ExchangeResult;
+
+ecf::script::JournalStamp JournalNow() { return {ecf::AppClock().Now(), QTime::currentTime().msec()}; }
+
+Journal::Journal(QString file, QString folder) : file_(std::move(file)), folder_(std::move(folder)) {}
+
+QString Journal::DefaultFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/talonex/journal");
+}
+
+QString Journal::Path() const {
+  if (!file_.isEmpty()) return file_;
+  const ecf::DateTime today = ecf::AppClock().Now();
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d-%02d-%02d.ecf", today.year, today.month, today.day);
+  return QDir(folder_).filePath(QString::fromLatin1(name));
+}
+
+ecf::script::JournalLink Journal::LinkOf(const ecf::SerialLinkBinding& link, int port,
+                                         ecf::HandshakeMode handshake) const {
+  ecf::script::JournalLink journalLink;
+  journalLink.port = port;
+  journalLink.xonXoff = handshake == ecf::HandshakeMode::XonXoff;
+  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link))
+    journalLink.device = serial->Ports().DeviceOf(port);
+  return journalLink;
+}
+
+QString Journal::Exchange(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                          const std::string& command, const std::string& reply, std::int64_t ms) {
+  ecf::script::JournalExchange entry;
+  entry.stamp = JournalNow();
+  entry.link = LinkOf(link, port, handshake);
+  entry.command = command;
+  entry.result.reply = reply;
+  entry.ms = ms;
+  using Outcome = ExchangeResult::Outcome;
+  switch (link.LastReplyStatus()) {
+    case ecf::LinkReplyStatus::Complete:
+    case ecf::LinkReplyStatus::Overlong: entry.result.outcome = Outcome::Reply; break;
+    case ecf::LinkReplyStatus::Silent: entry.result.outcome = Outcome::Silent; break;
+    case ecf::LinkReplyStatus::Unterminated: entry.result.outcome = Outcome::Unterminated; break;
+    case ecf::LinkReplyStatus::Gone:
+    case ecf::LinkReplyStatus::Failed: entry.result.outcome = Outcome::LinkError; break;
+    case ecf::LinkReplyStatus::Unknown:  // a link that cannot tell: judge by the reply
+      if (reply.empty())
+        entry.result.outcome = link.LastError().empty() ? Outcome::Silent : Outcome::LinkError;
+      else
+        entry.result.outcome = reply.find('}') == std::string::npos ? Outcome::Unterminated : Outcome::Reply;
+      break;
+  }
+  if (entry.result.outcome == Outcome::LinkError) entry.result.error = link.LastError();
+  writer_.SetPath(Path().toLocal8Bit().toStdString());
+  return Written(writer_.Write(entry));
+}
+
+QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
+                         const std::string& start, const std::string& end, const QString& file, long lines, bool whole,
+                         const std::string& ending, std::int64_t ms) {
+  ecf::script::JournalCapture entry;
+  entry.stamp = JournalNow();
+  entry.link = LinkOf(link, port, handshake);
+  entry.readingType = readingType;
+  entry.start = start;
+  entry.end = end;
+  entry.file = file.isEmpty() ? std::string("(nenhum arquivo)")
+                              : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toStdString();
+  entry.lines = lines;
+  entry.whole = whole;
+  entry.ending = ending;
+  entry.ms = ms;
+  writer_.SetPath(Path().toLocal8Bit().toStdString());
+  return Written(writer_.Write(entry));
+}
+
+QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
+                         const std::string& start, const std::string& end,
+                         const ecf::capture::CaptureOutcome& outcome, std::int64_t ms) {
+  const bool whole = outcome.ending == ecf::capture::Ending::Whole;
+  std::string ending = outcome.Rule().message;
+  if (!outcome.detail.empty()) ending += ": " + outcome.detail;
+  return Capture(link, port, handshake, readingType, start, end, QString::fromLocal8Bit(outcome.filePath.c_str()),
+                 static_cast<long>(outcome.lines), whole, whole ? std::string() : ending, ms);
+}
+
+QString Journal::Written(const std::string& error) {
+  lastError_ = QString::fromLocal8Bit(error.c_str());
+  if (error.empty()) {
+    told_ = false;  // a later failure is worth telling again
+    return {};
+  }
+  if (told_) return {};
+  told_ = true;
+  return QStringLiteral("Não foi possível gravar o diário: ") + lastError_;
+}
+
+}  // namespace bench

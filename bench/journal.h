@@ -1,0 +1,63 @@
+// provex's journal: every exchange appended, as it ends, to a file in the
+// script format (see script/journal_entry.h), one file a day in the user's
+// data folder unless a file is given. A journal that cannot be written
+// never holds up an exchange: the caller shows the message it returns.
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "capture/reading_capture.h"
+#include "protocol/exchange.h"
+#include "script/journal_entry.h"
+
+namespace bench {
+
+class Journal {
+ public:
+  // Daily files YYYY-MM-DD.ecf in `folder`, or every entry in `file` when
+  // one is given.
+  explicit Journal(QString file = {}, QString folder = DefaultFolder());
+
+  // talonex/journal in the user's data folder (XDG_DATA_HOME, by default
+  // ~/.local/share, on Linux).
+  static QString DefaultFolder();
+  // The file the next entry goes to.
+  QString Path() const;
+
+  // One exchange on `port` (0 for none) of `link`; the reply as the
+  // exchange left it. Returns the message for the status bar when the entry
+  // could not be written and the user has not been told yet, else "".
+  QString Exchange(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                   const std::string& command, const std::string& reply, std::int64_t ms);
+  // One reading capture: its type (13, 15 or 16), the range as the start
+  // command carries it, the file it went to, its lines, and how it ended
+  // when it did not run to its end.
+  QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
+                  const std::string& start, const std::string& end, const QString& file, long lines, bool whole,
+                  const std::string& ending, std::int64_t ms);
+
+  // The same from the capture engine's outcome (file, lines, ending).
+  QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
+                  const std::string& start, const std::string& end, const ecf::capture::CaptureOutcome& outcome,
+                  std::int64_t ms);
+
+  // Why the last entry could not be written ("" when it was).
+  const QString& LastError() const { return lastError_; }
+
+ private:
+  ecf::script::JournalLink LinkOf(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake) const;
+  QString Written(const std::string& error);
+
+  QString file_;
+  QString folder_;
+  ecf::script::JournalWriter writer_{"provex"};
+  QString lastError_;
+  bool told_ = false;
+};
+
+// The moment an entry is stamped with: the program's clock, and the
+// milliseconds of the machine's.
+ecf::script::JournalStamp JournalNow();
+
+}  // namespace bench

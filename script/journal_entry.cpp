@@ -1,0 +1,145 @@
+#include "script/journal_entry.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "protocol/text_cp1252.h"
+#include "script/escapes.h"
+
+namespace ecf::script {
+namespace {
+
+std::string Stamp(const JournalStamp& stamp) {
+  const DateTime& t = stamp.when;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, stamp.millisecond);
+  return text;
+}
+
+std::string LinkText(const JournalLink& link) {
+  std::string text = link.port ? "Com" + std::to_string(link.port) : std::string("sem porta aberta");
+  if (!link.device.empty()) text += " " + link.device;
+  return text + (link.xonXoff ? " Xon/Xoff" : " DSR/DTS");
+}
+
+bool IsCode(const std::string& reply) {
+  if (reply.size() < 6 || reply[0] != '.') return false;
+  for (std::size_t i = 2; i < 6; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(reply[i]))) return false;
+  return reply[1] == '+' || reply[1] == '-' || reply[1] == ']';
+}
+
+}  // namespace
+
+std::string ExactReplyPattern(const std::string& reply) {
+  static const std::string kSpecial = "^$\\.*+?()[]{}|/";
+  std::string pattern = "^";
+  // Plain characters keep their escapes of the raw step; the regular
+  // expression's own characters get a backslash.
+  for (char c : reply) {
+    if (kSpecial.find(c) != std::string::npos) {
+      pattern += '\\';
+      pattern += c;
+    } else {
+      const std::string shown = EncodeRaw(std::string(1, c));
+      if (shown.size() == 4 && shown[1] == 'x')
+        pattern += shown;  // \xNN means the same byte to the regular expression
+      else if (shown == "\\e")
+        pattern += "\\x1B";
+      else
+        pattern += shown;
+    }
+  }
+  return pattern + "$";
+}
+
+std::string JournalFormatter::Lead(const JournalStamp& stamp, const JournalLink& link) {
+  std::string text;
+  if (!started_) text += "# " + program_ + ", diário aberto em " + Stamp(stamp) + "\n";
+  if (link.port && (!started_ || link.port != port_)) text += "port " + std::to_string(link.port) + "\n";
+  if (!started_ || link.xonXoff != xonXoff_) text += std::string("handshake ") + (link.xonXoff ? "xon" : "dsr") + "\n";
+  started_ = true;
+  if (link.port) port_ = link.port;
+  xonXoff_ = link.xonXoff;
+  return text;
+}
+
+std::string JournalFormatter::Exchange(const JournalExchange& entry) {
+  using Outcome = ExchangeResult::Outcome;
+  std::string text = Lead(entry.stamp, entry.link);
+  text += "# " + Stamp(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms";
+  const std::string step = "raw " + EncodeRaw(entry.command) + "\n";
+  const std::string reply = EncodeRaw(entry.result.reply);
+  switch (entry.result.outcome) {
+    case Outcome::Reply:
+      text += "\n" + step;
+      text += IsCode(entry.result.reply) ? "expect " + entry.result.reply.substr(1, 5) + "\n"
+                                         : "expect reply " + ExactReplyPattern(entry.result.reply) + "\n";
+      text += "# resposta: " + reply + "\n";
+      break;
+    case Outcome::Unterminated:
+      text += ", resposta sem \"}\"\n" + step;
+      text += "expect reply " + ExactReplyPattern(entry.result.reply) + "\n";
+      text += "# resposta: " + reply + "\n";
+      break;
+    case Outcome::Silent:
+      text += ", sem resposta\n" + step + "expect silent\n";
+      break;
+    case Outcome::LinkError:
+      // What reached the printer is unknown: the step stays in the journal
+      // but out of a replay.
+      text += ", erro no acesso à porta: " + Utf8FromCp1252(entry.result.error) + "\n# " + step;
+      if (!entry.result.reply.empty()) text += "# resposta: " + reply + "\n";
+      break;
+  }
+  return text;
+}
+
+std::string JournalFormatter::Capture(const JournalCapture& entry) {
+  std::string text = Lead(entry.stamp, entry.link);
+  std::string step = "capture " + std::to_string(entry.readingType);
+  if (entry.readingType != 13) step += " " + entry.start + " " + entry.end;
+  text += "# " + Stamp(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms, ";
+  if (entry.whole) {
+    text += "leitura de " + std::to_string(entry.lines) + " linhas gravada em " + entry.file + "\n";
+    text += step + " lines " + std::to_string(entry.lines) + "\n";
+  } else {
+    text += "leitura interrompida (" + entry.ending + ") após " + std::to_string(entry.lines) +
+            " linhas gravadas em " + entry.file + "\n# " + step + "\n";
+  }
+  return text;
+}
+
+std::string AppendToFile(const std::string& path, const std::string& text) {
+  const std::filesystem::path file(path);
+  if (file.has_parent_path()) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return file.parent_path().string() + ": " + error.message();
+  }
+  std::FILE* out = std::fopen(path.c_str(), "ab");
+  if (!out) return path + ": " + std::strerror(errno);
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+  const int writeErrno = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) return path + ": " + std::strerror(written ? errno : writeErrno);
+  return {};
+}
+
+void JournalWriter::SetPath(const std::string& path) {
+  if (path == path_) return;
+  path_ = path;
+  formatter_.Restart();
+}
+
+std::string JournalWriter::Append(const std::string& text) {
+  const std::string error = AppendToFile(path_, text);
+  // After a failed write the next one starts the file's settings again.
+  if (!error.empty()) formatter_.Restart();
+  return error;
+}
+
+}  // namespace ecf::script

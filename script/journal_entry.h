@@ -1,0 +1,89 @@
+// The journal of exchanges, written in the script format so that it replays
+// with `ecfctl run` as it stands: each command as a `raw` step, its reply as
+// the step's `expect` line, time, port, device, handshake, milliseconds and
+// the reply itself as comments, and `port` / `handshake` lines whenever they
+// change (and at the start of each file).
+#pragma once
+#include <string>
+
+#include "commands/clock.h"
+#include "script/judge.h"
+
+namespace ecf::script {
+
+struct JournalStamp {
+  DateTime when;
+  int millisecond = 0;
+};
+
+struct JournalLink {
+  int port = 0;        // 1 to 5; 0 when none was open
+  std::string device;  // "" when unknown
+  bool xonXoff = false;
+};
+
+struct JournalExchange {
+  JournalStamp stamp;
+  JournalLink link;
+  std::string command;  // as sent, cp1252 (text and continuation)
+  ExchangeResult result;
+  long long ms = 0;
+};
+
+struct JournalCapture {
+  JournalStamp stamp;
+  JournalLink link;
+  int readingType = 13;  // 13, 15 or 16
+  std::string start, end;  // the range as the command carries it (0001, DDMMYY)
+  std::string file;        // where the reading went
+  long lines = 0;          // lines written
+  bool whole = true;       // the reading ran to its end
+  std::string ending;      // when not whole: how it ended
+  long long ms = 0;
+};
+
+class JournalFormatter {
+ public:
+  // program: who writes, for the heading of a file ("provex", "ecfctl send").
+  explicit JournalFormatter(std::string program) : program_(std::move(program)) {}
+
+  std::string Exchange(const JournalExchange& entry);
+  std::string Capture(const JournalCapture& entry);
+  // The next entry goes to a new file: heading, port and handshake again.
+  void Restart() { started_ = false; }
+
+ private:
+  std::string Lead(const JournalStamp& stamp, const JournalLink& link);
+
+  std::string program_;
+  bool started_ = false;
+  int port_ = 0;
+  bool xonXoff_ = false;
+};
+
+// The exact reply as a regular expression for `expect reply`.
+std::string ExactReplyPattern(const std::string& reply);
+
+// Appends text to the file, making its folder when missing, and hands it to
+// the system before returning (a crash of the program loses nothing); ""
+// or why it could not.
+std::string AppendToFile(const std::string& path, const std::string& text);
+
+// A formatter and the file it writes to.
+class JournalWriter {
+ public:
+  explicit JournalWriter(std::string program) : formatter_(std::move(program)) {}
+  // A path other than the last one starts a new file.
+  void SetPath(const std::string& path);
+  const std::string& Path() const { return path_; }
+  // "" or why the entry could not be written.
+  std::string Write(const JournalExchange& entry) { return Append(formatter_.Exchange(entry)); }
+  std::string Write(const JournalCapture& entry) { return Append(formatter_.Capture(entry)); }
+
+ private:
+  std::string Append(const std::string& text);
+  JournalFormatter formatter_;
+  std::string path_;
+};
+
+}  // namespace ecf::script

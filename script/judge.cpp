@@ -1,0 +1,81 @@
+#include "script/judge.h"
+
+#include "script/escapes.h"
+
+namespace ecf::script {
+namespace {
+
+using Outcome = ExchangeResult::Outcome;
+
+bool IsFrame(const std::string& reply) { return reply.size() >= 2 && reply[0] == '.'; }
+
+std::string NoWholeReply(const ExchangeResult& result) {
+  switch (result.outcome) {
+    case Outcome::Silent:
+      return "no reply";
+    case Outcome::Unterminated:
+      return "the reply did not end with \"}\"";
+    case Outcome::LinkError:
+      return "link error: " + result.error;
+    case Outcome::Reply:
+      break;
+  }
+  return {};
+}
+
+// "" when it holds, else why not.
+std::string Check(const Expectation& e, const ExchangeResult& result) {
+  switch (e.kind) {
+    case Expectation::Kind::Silent:
+      return result.outcome == Outcome::Silent ? "" : "an answer came";
+    case Expectation::Kind::Reply:
+      if (result.outcome == Outcome::Silent || result.outcome == Outcome::LinkError) return NoWholeReply(result);
+      return std::regex_search(result.reply, *e.regex) ? "" : "the reply does not match";
+    case Expectation::Kind::Status: {
+      if (result.outcome != Outcome::Reply) return NoWholeReply(result);
+      if (!IsFrame(result.reply)) return "no reply frame";
+      const std::string found = result.reply.substr(1, e.status.size());
+      return found == e.status ? "" : "got " + found;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult& result) {
+  Verdict verdict;
+  if (expectations.empty()) {
+    if (result.outcome != Outcome::Reply)
+      verdict.why = NoWholeReply(result);
+    else if (!IsFrame(result.reply))
+      verdict.why = "no reply frame";
+    else if (result.reply[1] == '-')
+      verdict.why = "error reply";
+    verdict.ok = verdict.why.empty();
+    return verdict;
+  }
+  for (const Expectation& e : expectations) {
+    if (!verdict.expected.empty()) verdict.expected += ", ";
+    verdict.expected += "expect " + e.text;
+    if (verdict.why.empty()) verdict.why = Check(e, result);
+  }
+  verdict.ok = verdict.why.empty();
+  return verdict;
+}
+
+std::string ShowReply(const ExchangeResult& result) {
+  switch (result.outcome) {
+    case Outcome::Silent:
+      return "(silent)";
+    case Outcome::LinkError:
+      return result.reply.empty() ? "(link error)" : EncodeRaw(result.reply) + " (link error)";
+    case Outcome::Unterminated:
+      return EncodeRaw(result.reply) + " (no \"}\")";
+    case Outcome::Reply:
+      break;
+  }
+  return EncodeRaw(result.reply);
+}
+
+}  // namespace ecf::script

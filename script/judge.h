@@ -1,0 +1,36 @@
+// What came back from one exchange, and whether it is what the step expects.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "script/script.h"
+
+namespace ecf::script {
+
+struct ExchangeResult {
+  enum class Outcome {
+    Reply,         // a whole reply, up to its "}"
+    Silent,        // nothing within the time-out
+    Unterminated,  // bytes without "}" within the time-out
+    LinkError,     // the line failed (see error)
+  };
+  Outcome outcome = Outcome::Reply;
+  std::string reply;  // cp1252, as received ("" when nothing came)
+  std::string error;  // the link's message for LinkError
+};
+
+struct Verdict {
+  bool ok = false;
+  std::string expected;  // the expectation judged ("" for the default rule)
+  std::string why;       // when not ok: what was wrong
+};
+
+// With no expectations a step passes on a whole reply frame that is no
+// error reply; otherwise every expectation must hold.
+Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult& result);
+
+// The reply as a line shows it: the bytes in the raw step's escapes, or
+// what stood in for them.
+std::string ShowReply(const ExchangeResult& result);
+
+}  // namespace ecf::script

@@ -1,0 +1,242 @@
+// The script format: its parse and the errors it names by line, the raw
+// escapes both ways, the expectations, the step line, the JUnit report and
+// the journal entries (which must parse back as the steps they record).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "protocol/frames.h"
+#include "script/escapes.h"
+#include "script/journal_entry.h"
+#include "script/judge.h"
+#include "script/junit.h"
+#include "script/report.h"
+#include "script/script.h"
+
+namespace ecf::script {
+namespace {
+
+const std::string kEsc(1, ecf::kEsc);
+
+TEST(ScriptParse, EveryStepKind) {
+  const ParseResult parsed = ParseScript(
+      "\xEF\xBB\xBF# a coupon\r\n"
+      "\n"
+      "  --today 14/12/2023 --now 10:20:30\n"
+      "port 2\n"
+      "handshake xon\n"
+      "01 EdCodigo=123 EdDescricao=\"CAF\xC3\x89 \\\"BOM\\\"\" 'EdTexto=a  b' @EdQtde\n"
+      "expect +0000\n"
+      "  # comments between a step and its expectations are fine\n"
+      "expect reply ^\\.\\+\n"
+      "raw \\e.13#}\n"
+      "expect silent\n"
+      "capture 15 1 40 lines >= 43 to out.txt\n"
+      "capture 16 01/12/2023 141223 lines 5\n"
+      "capture 13\n",
+      "a.ecf");
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].Text();
+  const auto& s = parsed.script.steps;
+  ASSERT_EQ(s.size(), 8u);
+  EXPECT_EQ(s[0].kind, StepKind::Clock);
+  EXPECT_EQ(s[0].line, 3);
+  ASSERT_TRUE(s[0].today && s[0].now);
+  EXPECT_EQ(s[0].today->year, 2023);
+  EXPECT_EQ(s[0].now->minute, 20);
+  EXPECT_EQ(s[1].port, 2);
+  EXPECT_TRUE(s[2].xonXoff);
+  EXPECT_EQ(s[3].number, "01");
+  EXPECT_EQ(s[3].actions,
+            (std::vector<std::string>{"EdCodigo=123", "EdDescricao=CAF\xC3\x89 \"BOM\"", "EdTexto=a  b", "@EdQtde"}));
+  ASSERT_EQ(s[3].expectations.size(), 2u);
+  EXPECT_EQ(s[3].expectations[0].status, "+0000");
+  EXPECT_EQ(s[3].expectations[1].kind, Expectation::Kind::Reply);
+  EXPECT_EQ(s[4].bytes, kEsc + ".13#}");
+  EXPECT_EQ(s[4].expectations[0].kind, Expectation::Kind::Silent);
+  EXPECT_EQ(s[5].bytes, CaptureByReductions("0001", "0040"));
+  EXPECT_TRUE(s[5].atLeast);
+  EXPECT_EQ(*s[5].lines, 43);
+  EXPECT_EQ(s[5].file, "out.txt");
+  EXPECT_EQ(s[6].bytes, CaptureByDates("011223", "141223"));
+  EXPECT_FALSE(s[6].atLeast);
+  EXPECT_EQ(s[7].bytes, CaptureLeituraX());
+  EXPECT_FALSE(s[7].lines);
+}
+
+TEST(ScriptParse, EveryErrorNamedByItsLine) {
+  const ParseResult parsed = ParseScript(
+      "expect +0000\n"               // 1: nothing to expect of
+      "17\n"
+      "expect +00\n"                 // 3
+      "expect reply (\n"             // 4
+      "raw \\q\n"                    // 5
+      "raw\n"                        // 6
+      "port 6\n"                     // 7
+      "handshake rts\n"              // 8
+      "capture 15 12345 1\n"         // 9
+      "capture 16 320199 010100\n"   // 10
+      "capture 14\n"                 // 11
+      "--today 2023-12-14\n"         // 12
+      "01 EdDescricao=\"open\n"      // 13
+      "send 17\n"                    // 14
+      "port 1\n"
+      "expect +\n"                   // 16: a port line takes no expectation
+      "raw \\xG1}\n"                 // 17
+      "raw \xE2\x82\xAC\xE2\x98\x83\n"  // 18: the euro is in cp1252, the snowman is not
+      "17 \xFF\n",                   // 19
+      "bad.ecf");
+  std::vector<int> lines;
+  for (const auto& e : parsed.errors) lines.push_back(e.line);
+  EXPECT_EQ(lines, (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}));
+  EXPECT_EQ(parsed.errors[0].Text().rfind("bad.ecf:1: ", 0), 0u) << parsed.errors[0].Text();
+}
+
+TEST(RawEscapes, RoundTripEveryByte) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (const std::string& bytes : {all, std::string(" lead and trail "), kEsc + ".01\\x1B}", std::string("\\e")}) {
+    const std::string text = EncodeRaw(bytes);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.front(), ' ');
+    EXPECT_NE(text.back(), ' ');
+    std::string back, error;
+    ASSERT_TRUE(DecodeRaw(text, back, error)) << error << " in " << text;
+    EXPECT_EQ(back, bytes);
+  }
+  EXPECT_EQ(EncodeRaw(kEsc + ".17CAF\xC9}\x81\xA0"), "\\e.17CAF\xC3\x89}\\x81\\xA0");
+}
+
+ExchangeResult Reply(const std::string& reply, ExchangeResult::Outcome outcome = ExchangeResult::Outcome::Reply) {
+  return {outcome, reply, outcome == ExchangeResult::Outcome::LinkError ? "gone" : ""};
+}
+
+std::vector<Expectation> Expect(const std::string& lines) {
+  const ParseResult parsed = ParseScript("17\n" + lines, "x");
+  EXPECT_TRUE(parsed.errors.empty());
+  return parsed.script.steps.at(0).expectations;
+}
+
+TEST(Judge, ExpectationsAgainstReplies) {
+  using O = ExchangeResult::Outcome;
+  struct Case {
+    const char* expect;
+    ExchangeResult result;
+    bool ok;
+    const char* why;
+  } cases[] = {
+      {"", Reply(".+0000004196}"), true, ""},
+      {"", Reply(".]0000}"), true, ""},
+      {"", Reply(".-0004Cupom}"), false, "error reply"},
+      {"", Reply("xyz}"), false, "no reply frame"},
+      {"", Reply("", O::Silent), false, "no reply"},
+      {"", Reply(".+0000", O::Unterminated), false, "did not end"},
+      {"", Reply("", O::LinkError), false, "link error: gone"},
+      {"expect +0000\n", Reply(".+0000004196}"), true, ""},
+      {"expect +\n", Reply(".+0012}"), true, ""},
+      {"expect -0004\n", Reply(".-0004Cupom}"), true, ""},
+      {"expect -0006\n", Reply(".-0004Cupom}"), false, "got -0004"},
+      {"expect -\n", Reply(".+0000}"), false, "got +"},
+      {"expect +0000\n", Reply(".+0000", O::Unterminated), false, "did not end"},
+      {"expect silent\n", Reply("", O::Silent), true, ""},
+      {"expect silent\n", Reply(".+0000}"), false, "an answer came"},
+      {"expect reply n\xC3\xA3o aberto\n", Reply(".-0004Cupom n\xE3o aberto}"), true, ""},
+      {"expect reply ^\\.\\+0000$\n", Reply(".+0000", O::Unterminated), true, ""},
+      {"expect reply ^\\.\\+\n", Reply(".-0004}"), false, "does not match"},
+      {"expect +0000\nexpect reply 4196\n", Reply(".+0000004196}"), true, ""},
+      {"expect +0000\nexpect reply 9999\n", Reply(".+0000004196}"), false, "does not match"},
+  };
+  for (const Case& c : cases) {
+    const Verdict v = Judge(Expect(c.expect), c.result);
+    EXPECT_EQ(v.ok, c.ok) << c.expect << c.result.reply;
+    EXPECT_NE(v.why.find(c.why), std::string::npos) << v.why;
+  }
+}
+
+TEST(Report, StepLineAndSummary) {
+  StepLine line{3, "coupon.ecf", 7, "\\e.12}", ".-0004Cupom n\xC3\xA3o aberto}", 2, false, "expect +0000", "got -0004"};
+  EXPECT_EQ(FormatStepLine(line), "3 coupon.ecf:7 \\e.12} -> .-0004Cupom n\xC3\xA3o aberto} 2 ms FAIL expect +0000: got -0004");
+  line.ok = true;
+  line.expected.clear();
+  EXPECT_EQ(FormatStepLine(line), "3 coupon.ecf:7 \\e.12} -> .-0004Cupom n\xC3\xA3o aberto} 2 ms ok");
+  EXPECT_EQ(SummaryLine(12, 1), "12 passed, 1 failed");
+}
+
+TEST(Junit, EscapesWhatXmlCannotCarry) {
+  EXPECT_EQ(XmlEscape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;d&apos;");
+  EXPECT_EQ(XmlEscape(std::string("\x1B.17}\t\n\x7F", 8)), "\\x1B.17}\t\n\\x7F");
+  EXPECT_EQ(XmlEscape("n\xC3\xA3o \xE3o"), "n\xC3\xA3o \xEF\xBF\xBDo");  // a stray cp1252 byte
+  JunitSuite suite{"coupon.ecf", {{"1 line 3: 17", "coupon", 0.002, JunitCase::State::Passed, "", "1 ok"},
+                                  {"2 line 5: 12", "coupon", 0.5, JunitCase::State::Failed, "expect <+0000>", "2 FAIL"},
+                                  {"3 line 6: 10", "coupon", 0, JunitCase::State::Skipped, "", ""}}};
+  const std::string xml = JunitXml({suite});
+  EXPECT_NE(xml.find("<testsuites name=\"ecfctl run\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"1\""),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<failure message=\"expect &lt;+0000&gt;\">2 FAIL</failure>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("time=\"0.502\""), std::string::npos) << xml;
+}
+
+JournalExchange Entry(int port, bool xon, const std::string& command, ExchangeResult result) {
+  return {{{2026, 12, 17, 9, 5, 7}, 42}, {port, "/dev/pts/7", xon}, command, std::move(result), 12};
+}
+
+// Each entry parses back into the step it records, with the settings lines
+// only where they change.
+TEST(Journal, EntriesParseBackAsTheirSteps) {
+  using O = ExchangeResult::Outcome;
+  JournalFormatter journal("provex");
+  std::string text;
+  text += journal.Exchange(Entry(1, false, kEsc + ".17}", Reply(".+0000004196}")));
+  text += journal.Exchange(Entry(1, false, kEsc + ".01CAF\xC9 \\}", Reply(".-0004Cupom n\xE3o aberto}")));
+  text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply("", O::Silent)));
+  text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply("x(y)}")));
+  text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply(".+00\x01half", O::Unterminated)));
+  text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply("", O::LinkError)));
+  text += journal.Capture({{{2026, 12, 17, 9, 6, 0}, 0}, {2, "/dev/pts/7", true}, 15, "0001", "0040", "/tmp/r.KLV", 43, true, "", 900});
+  text += journal.Capture({{{2026, 12, 17, 9, 7, 0}, 0}, {2, "", true}, 13, "", "", "/tmp/x.KLV", 3, false, "sem resposta", 5000});
+
+  EXPECT_EQ(text.rfind("# provex, diário aberto em 2026-12-17 09:05:07.042\nport 1\nhandshake dsr\n# 2026-12-17 09:05:07.042 Com1 /dev/pts/7 DSR/DTS 12 ms\n", 0), 0u) << text;
+  const ParseResult parsed = ParseScript(text, "journal.ecf");
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].Text() << "\n" << text;
+  const auto& s = parsed.script.steps;
+  std::vector<StepKind> kinds;
+  for (const auto& step : s) kinds.push_back(step.kind);
+  EXPECT_EQ(kinds, (std::vector<StepKind>{StepKind::Port, StepKind::Handshake, StepKind::Raw, StepKind::Raw,
+                                          StepKind::Port, StepKind::Handshake, StepKind::Raw, StepKind::Raw,
+                                          StepKind::Raw, StepKind::Capture}));
+  EXPECT_EQ(s[3].bytes, kEsc + ".01CAF\xC9 \\}");
+  // Every recorded reply passes its own expectation, and only its own.
+  const std::vector<std::pair<int, ExchangeResult>> replies = {
+      {2, Reply(".+0000004196}")}, {3, Reply(".-0004Cupom n\xE3o aberto}")}, {6, Reply("", O::Silent)},
+      {7, Reply("x(y)}")}, {8, Reply(".+00\x01half", O::Unterminated)}};
+  for (const auto& [index, result] : replies) {
+    EXPECT_TRUE(Judge(s[index].expectations, result).ok) << s[index].source;
+    EXPECT_FALSE(Judge(s[index].expectations, Reply(".-0006}")).ok) << s[index].source;
+  }
+  EXPECT_EQ(s[9].bytes, CaptureByReductions("0001", "0040"));
+  EXPECT_EQ(*s[9].lines, 43);
+  EXPECT_FALSE(s[9].atLeast);
+  EXPECT_NE(text.find("# raw \\e.17}"), std::string::npos);  // the link error stays out of a replay
+  EXPECT_NE(text.find("# capture 13\n"), std::string::npos);
+}
+
+TEST(Journal, AppendsAndSaysWhyItCannot) {
+  const std::string dir = ::testing::TempDir() + "journal_test_dir";
+  const std::string path = dir + "/sub/2026-12-17.ecf";
+  std::remove(path.c_str());
+  JournalWriter writer("ecfctl send");
+  writer.SetPath(path);
+  ASSERT_EQ(writer.Write(Entry(1, false, kEsc + ".17}", Reply(".+0000}"))), "");
+  ASSERT_EQ(writer.Write(Entry(1, false, kEsc + ".17}", Reply(".+0000}"))), "");
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(ParseScript(text, path).script.steps.size(), 4u) << text;  // port, handshake, two raw steps
+
+  writer.SetPath(path + "/below-a-file.ecf");
+  const std::string error = writer.Write(Entry(1, false, kEsc + ".17}", Reply(".+0000}")));
+  EXPECT_NE(error.find("2026-12-17.ecf"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ecf::script

@@ -1,0 +1,442 @@
+// ecfctl run: test scripts against the printer. Every script is read and
+// every command composed before anything goes out, so that a script error
+// never leaves a half-run sequence on the printer.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "capture/line_file.h"
+#include "capture/reading_capture.h"
+#include "platform/link_setup/link_setup.h"
+#include "protocol/exchange.h"
+#include "script/escapes.h"
+#include "script/judge.h"
+#include "script/junit.h"
+#include "script/report.h"
+#include "script/script.h"
+#include "tools/compose_actions.h"
+#include "tools/subcommands.h"
+
+namespace ecf {
+namespace {
+
+using script::ExchangeResult;
+using script::Step;
+using script::StepKind;
+
+const char kRunUsage[] =
+    "usage: ecfctl run SCRIPT... [--port N=DEVICE | --emulate] [--baud N] [--timeout S] [--junit FILE] [--keep-going]\n"
+    "runs test scripts: one step a line, '#' comments.\n"
+    "  NN [ACTION...]          compose command NN as 'ecfctl compose' does and send it\n"
+    "  raw TEXT                send TEXT as it stands (\\e ESC, \\xNN any byte, \\\\ backslash)\n"
+    "  expect +0000 | -0006 | + | - | reply REGEX | silent\n"
+    "                          what the step before must get back (without: any reply but an error)\n"
+    "  capture 13 | 15 START END | 16 START END [lines N | lines >= N] [to FILE]\n"
+    "  port N | handshake dsr|xon | --today DD/MM/YYYY --now HH:MM:SS\n"
+    "each step prints one line; the run ends with 'N passed, N failed'.\n"
+    "exit: 0 nothing failed, 1 a step failed, 2 script error or bad arguments, 3 the port could not be used\n"
+    "options:\n"
+    "  --timeout S           seconds to wait for a reply, 0 to 99 (default 5; 0 waits 1 s)\n"
+    "  --junit FILE          write a JUnit XML report, one test case a step\n"
+    "  --keep-going          run the rest of a script after a failed step\n"
+    "  --today DD/MM/YYYY, --now HH:MM:SS   fix the clock of the presets\n";
+
+enum Exit { kAllPassed = 0, kStepFailed = 1, kScriptError = 2, kPortUnusable = 3 };
+
+int Fail(int code, const std::string& message) {
+  std::cerr << "ecfctl run: " << message << "\n";
+  return code;
+}
+
+// The clock a script's presets see: the run's, then what its clock lines fix.
+void ApplyClockLine(const Step& step, SettableClock& clock) {
+  DateTime when = clock.Now();
+  if (step.today) when.year = step.today->year, when.month = step.today->month, when.day = step.today->day;
+  if (step.now) when.hour = step.now->hour, when.minute = step.now->minute, when.second = step.now->second;
+  clock.Set(when);
+}
+
+std::string Stem(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == 0 || dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool SameTime(const DateTime& a, const DateTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second;
+}
+
+// A composition is a function of the command, its actions and the clock:
+// the same step at the same clock time is composed once, since composing
+// from actions costs more than an exchange with the printer.
+class Compositions {
+ public:
+  const ComposeOutcome& Of(const Step& step, const Clock& clock, DateTime& when) {
+    when = clock.Now();
+    // The step's own line stands for its number and actions.
+    const char time[] = {static_cast<char>(when.year / 100), static_cast<char>(when.year % 100),
+                         static_cast<char>(when.month), static_cast<char>(when.day), static_cast<char>(when.hour),
+                         static_cast<char>(when.minute), static_cast<char>(when.second)};
+    std::string key;
+    key.reserve(step.source.size() + sizeof time);
+    key.append(time, sizeof time).append(step.source);
+    auto found = known_.find(key);
+    if (found == known_.end()) {
+      SettableClock fixed;
+      fixed.Set(when);
+      found = known_.emplace(std::move(key), ComposeFromActions(step.number, step.actions, fixed)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, ComposeOutcome> known_;
+};
+
+// A script with its commands composed on the dry run, and the clock time
+// each was composed at: at send time a step whose clock still shows that
+// time sends the same bytes.
+struct Prepared {
+  script::Script script;
+  std::vector<Composition> composed;  // one per step
+  std::vector<DateTime> composedAt;   // one per step
+};
+
+// Reads and parses every script and composes every command on a dry run;
+// the errors of all files, each with file and line.
+std::vector<std::string> Prepare(const std::vector<std::string>& paths, const SettableClock& runClock,
+                                 Compositions& compositions, std::vector<Prepared>& scripts) {
+  std::vector<std::string> errors;
+  for (const std::string& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      errors.push_back(path + ": cannot read the script: " + std::strerror(errno));
+      continue;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    script::ParseResult parsed = script::ParseScript(text, path);
+    for (const auto& e : parsed.errors) errors.push_back(e.Text());
+    SettableClock clock = runClock;
+    Prepared prepared;
+    for (const Step& step : parsed.script.steps) {
+      prepared.composed.emplace_back();
+      prepared.composedAt.emplace_back();
+      if (step.kind == StepKind::Clock) ApplyClockLine(step, clock);
+      const auto where = [&] { return path + ":" + std::to_string(step.line) + ": "; };
+      if (step.kind == StepKind::Raw && !FitsCommandBuffer(step.bytes))
+        errors.push_back(where() + kCommandTooLongMessage);
+      if (step.kind != StepKind::Command) continue;
+      if (ParseCommandNumber(step.number) == 53) {
+        errors.push_back(where() + "53 is the capture of a reading: use a capture step");
+        continue;
+      }
+      const ComposeOutcome& composed = compositions.Of(step, clock, prepared.composedAt.back());
+      if (composed.exitCode != 0)
+        errors.push_back(where() + composed.message);
+      else if (!FitsCommandBuffer(composed.command.text, composed.command.continuation))
+        errors.push_back(where() + kCommandTooLongMessage);
+      prepared.composed.back() = composed.command;
+    }
+    prepared.script = std::move(parsed.script);
+    scripts.push_back(std::move(prepared));
+  }
+  return errors;
+}
+
+class Runner {
+ public:
+  Runner(serkalvo::SerkalvoLink& link, Compositions& compositions, int timeoutSeconds, bool keepGoing, bool junit)
+      : link_(link),
+        exchange_(link),
+        compositions_(compositions),
+        timeoutSeconds_(timeoutSeconds),
+        keepGoing_(keepGoing),
+        junit_(junit) {}
+
+  // Runs one script from the default settings (port 1, DSR/DTS, the run's
+  // clock); false when the port could not be used.
+  bool Run(const Prepared& prepared, const SettableClock& runClock) {
+    const script::Script& script = prepared.script;
+    suites_.push_back({script.file, {}});
+    port_ = 1;
+    exchange_.SetHandshake(HandshakeMode::DsrDts);
+    clock_ = runClock;
+    bool stopped = portFailed_;
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+      const Step& step = script.steps[i];
+      if (stopped) {
+        if (step.Counts()) Skip(script, step);
+        continue;
+      }
+      switch (step.kind) {
+        case StepKind::Clock:
+          ApplyClockLine(step, clock_);
+          continue;
+        case StepKind::Port:
+          port_ = step.port;
+          continue;
+        case StepKind::Handshake:
+          exchange_.SetHandshake(step.xonXoff ? HandshakeMode::XonXoff : HandshakeMode::DsrDts);
+          continue;
+        case StepKind::Command:
+        case StepKind::Raw:
+        case StepKind::Capture:
+          break;
+      }
+      if (!EnsurePort(script, step)) {
+        stopped = true;
+        Skip(script, step);
+        continue;
+      }
+      const bool ok = step.kind == StepKind::Capture
+                          ? Capture(script, step)
+                          : Exchange(script, step, prepared.composed[i], prepared.composedAt[i]);
+      if (portFailed_ || (!ok && !keepGoing_)) stopped = true;
+    }
+    return !portFailed_;
+  }
+
+  int Passed() const { return passed_; }
+  int Failed() const { return failed_; }
+  bool PortFailed() const { return portFailed_; }
+  const std::vector<script::JunitSuite>& Suites() const { return suites_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool EnsurePort(const script::Script& script, const Step& step) {
+    if (openPort_ == port_) return true;
+    if (openPort_) link_.ClosePort(openPort_);
+    openPort_ = 0;
+    if (!link_.OpenPort(port_, static_cast<std::uint16_t>(timeoutSeconds_))) {
+      Fail(kPortUnusable, script.file + ":" + std::to_string(step.line) + ": port " + std::to_string(port_) + ": " +
+                              link_.LastError());
+      portFailed_ = true;
+      return false;
+    }
+    openPort_ = port_;
+    return true;
+  }
+
+  ExchangeResult Send(const std::string& text, const std::string& continuation) {
+    ExchangeResult result;
+    const SendResult sent = exchange_.Send(text, continuation);
+    result.reply = sent.reply;
+    if (!sent.sent) {  // the dry run keeps this from happening
+      result.outcome = ExchangeResult::Outcome::LinkError;
+      result.error = sent.refusal;
+      return result;
+    }
+    switch (link_.LastStatus()) {
+      case serial::ReplyStatus::Complete:
+        result.outcome = ExchangeResult::Outcome::Reply;
+        break;
+      case serial::ReplyStatus::Silent:
+        result.outcome = ExchangeResult::Outcome::Silent;
+        break;
+      case serial::ReplyStatus::Unterminated:
+        result.outcome = ExchangeResult::Outcome::Unterminated;
+        break;
+      case serial::ReplyStatus::Failed:
+        result.outcome = ExchangeResult::Outcome::LinkError;
+        result.error = link_.LastError();
+        portFailed_ = true;
+        break;
+    }
+    return result;
+  }
+
+  // `composed` at `composedAt`: the dry run's composition.
+  bool Exchange(const script::Script& script, const Step& step, const Composition& composed,
+                const DateTime& composedAt) {
+    Composition command;
+    DateTime when;
+    if (step.kind == StepKind::Raw)
+      command.text = step.bytes;
+    else if (SameTime(clock_.Now(), composedAt))
+      command = composed;
+    else
+      command = compositions_.Of(step, clock_, when).command;  // checked on the dry run
+    const auto start = Clock::now();
+    const ExchangeResult result = Send(command.text, command.continuation);
+    const auto took = Clock::now() - start;
+    const script::Verdict verdict = script::Judge(step.expectations, result);
+    return Report(script, step, script::EncodeRaw(command.text + command.continuation), script::ShowReply(result), took,
+                  verdict);
+  }
+
+  // The reading through the capture engine to the step's file (or a
+  // temporary one), line by line as the printer gives it, and its length
+  // checked.
+  bool Capture(const script::Script& script, const Step& step) {
+    const auto start = Clock::now();
+    std::string path = step.file;
+    if (path.empty()) {  // a name of our own, so that nothing else is written over
+      std::string name = (std::filesystem::temp_directory_path() / "ecfctl-run-XXXXXX").string();
+      const int fd = mkstemp(name.data());
+      if (fd >= 0) {
+        close(fd);
+        path = name;
+      }
+    }
+    script::Verdict verdict;
+    std::string shown;
+    if (path.empty()) {
+      verdict.why = std::string("cannot make a temporary file: ") + std::strerror(errno);
+      shown = "0 lines";
+    } else {
+      capture::SerialReadingLink reading(exchange_);
+      capture::DirectLineFile file(path);
+      const capture::CaptureOutcome outcome = capture::CaptureReading(step.bytes, reading, file);
+      if (outcome.ending == capture::Ending::LineGone) portFailed_ = true;
+      if (outcome.ending != capture::Ending::Whole) verdict.why = outcome.Report();
+      shown = std::to_string(outcome.lines) + " lines" + (step.file.empty() ? "" : " to " + step.file);
+      if (verdict.why.empty() && step.lines) {
+        const long lines = static_cast<long>(outcome.lines);
+        verdict.expected = std::string("lines ") + (step.atLeast ? ">= " : "") + std::to_string(*step.lines);
+        if (step.atLeast ? lines < *step.lines : lines != *step.lines) verdict.why = "got " + std::to_string(lines);
+      }
+      if (step.file.empty()) std::remove(path.c_str());
+    }
+    verdict.ok = verdict.why.empty();
+    return Report(script, step, script::EncodeRaw(step.bytes), shown, Clock::now() - start, verdict);
+  }
+
+  bool Report(const script::Script& script, const Step& step, const std::string& sent, const std::string& reply,
+              Clock::duration took, const script::Verdict& verdict) {
+    script::StepLine line;
+    line.number = ++number_;
+    line.file = script.file;
+    line.line = step.line;
+    line.sent = sent;
+    line.reply = reply;
+    line.ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    line.ok = verdict.ok;
+    line.expected = verdict.expected;
+    line.why = verdict.why;
+    const std::string text = script::FormatStepLine(line);
+    // Each line goes out whole as its step ends, for a CI log to follow.
+    std::fwrite((text + "\n").data(), 1, text.size() + 1, stdout);
+    std::fflush(stdout);
+    (verdict.ok ? passed_ : failed_)++;
+    if (!junit_) return verdict.ok;
+    script::JunitCase c;
+    c.name = CaseName(step);
+    c.classname = Stem(script.file);
+    c.seconds = std::chrono::duration<double>(took).count();
+    c.state = verdict.ok ? script::JunitCase::State::Passed : script::JunitCase::State::Failed;
+    c.message = (verdict.expected.empty() ? std::string("any reply but an error") : verdict.expected) + ": " +
+                verdict.why;
+    c.output = text;
+    suites_.back().cases.push_back(std::move(c));
+    return verdict.ok;
+  }
+
+  void Skip(const script::Script& script, const Step& step) {
+    if (!junit_) return;
+    script::JunitCase c;
+    c.name = CaseName(step);
+    c.classname = Stem(script.file);
+    c.state = script::JunitCase::State::Skipped;
+    suites_.back().cases.push_back(std::move(c));
+  }
+
+  static std::string CaseName(const Step& step) { return "line " + std::to_string(step.line) + ": " + step.source; }
+
+  serkalvo::SerkalvoLink& link_;
+  CommandExchange exchange_;
+  Compositions& compositions_;
+  int timeoutSeconds_;
+  bool keepGoing_;
+  bool junit_;
+  int port_ = 1;
+  int openPort_ = 0;
+  SettableClock clock_;
+  int number_ = 0, passed_ = 0, failed_ = 0;
+  bool portFailed_ = false;
+  std::vector<script::JunitSuite> suites_;
+};
+
+struct QtRuntime {
+  int argc = 1;
+  char name[7] = "ecfctl";
+  char* argv[2] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  QtRuntime() {
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+};
+
+}  // namespace
+
+int RunRun(std::vector<std::string> args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kRunUsage << link::kLinkOptionsUsage;
+      return kAllPassed;
+    }
+  SettableClock runClock;
+  if (std::string error = TakeClockOptions(args, runClock); !error.empty()) return Fail(kScriptError, error);
+  link::LinkOptions linkOptions;
+  if (std::string error = link::TakeLinkOptions(args, linkOptions); !error.empty()) return Fail(kScriptError, error);
+
+  QtRuntime qt;
+  QCommandLineParser parser;
+  const QCommandLineOption timeoutOption("timeout", "", "S", "5");
+  const QCommandLineOption junitOption("junit", "", "FILE");
+  const QCommandLineOption keepGoingOption("keep-going");
+  parser.addOptions({timeoutOption, junitOption, keepGoingOption});
+  QStringList arguments{"ecfctl run"};
+  for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<int>(arg.size()));
+  if (!parser.parse(arguments)) return Fail(kScriptError, parser.errorText().toStdString() + "\n" + kRunUsage);
+  const std::string timeoutText = parser.value(timeoutOption).toStdString();
+  bool timeoutOk = false;
+  const int timeoutSeconds = parser.value(timeoutOption).toInt(&timeoutOk);
+  if (!timeoutOk || timeoutText.size() > 2 || timeoutText.find_first_not_of("0123456789") != std::string::npos)
+    return Fail(kScriptError, "--timeout needs whole seconds from 0 to 99 (got '" + timeoutText + "')");
+  std::vector<std::string> paths;
+  for (const QString& path : parser.positionalArguments()) paths.push_back(path.toLocal8Bit().toStdString());
+  if (paths.empty()) return Fail(kScriptError, std::string("no script given\n") + kRunUsage);
+
+  std::vector<Prepared> scripts;
+  Compositions compositions;
+  const std::vector<std::string> errors = Prepare(paths, runClock, compositions, scripts);
+  for (const std::string& error : errors) std::cerr << error << "\n";
+  if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " script error(s), nothing sent");
+
+  // The report's file is made before anything is sent, so that a bad path
+  // is known at once.
+  const std::string junitPath = parser.value(junitOption).toLocal8Bit().toStdString();
+  if (parser.isSet(junitOption)) {
+    std::ofstream probe(junitPath, std::ios::binary | std::ios::trunc);
+    if (!probe) return Fail(kScriptError, "cannot write " + junitPath + ": " + std::strerror(errno));
+  }
+
+  link::LinkSetup setup;
+  if (std::string error = setup.Configure(linkOptions); !error.empty()) return Fail(kPortUnusable, error);
+  Runner runner(setup.SerialLink(), compositions, timeoutSeconds, parser.isSet(keepGoingOption),
+                parser.isSet(junitOption));
+  for (const Prepared& script : scripts) runner.Run(script, runClock);
+  std::printf("%s\n", script::SummaryLine(runner.Passed(), runner.Failed()).c_str());
+  std::fflush(stdout);
+
+  if (parser.isSet(junitOption)) {
+    std::ofstream report(junitPath, std::ios::binary | std::ios::trunc);
+    report << script::JunitXml(runner.Suites());
+    report.flush();
+    if (!report) return Fail(kScriptError, "cannot write " + junitPath + ": " + std::strerror(errno));
+  }
+  if (runner.PortFailed()) return kPortUnusable;
+  return runner.Failed() ? kStepFailed : kAllPassed;
+}
+
+}  // namespace ecf
