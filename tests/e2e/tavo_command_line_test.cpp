@@ -192,7 +192,7 @@ TEST_P(TavoRange, SendsTheStartCommandAndSavesTheWholeReading) {
   EXPECT_GT(CountOf(file, "\r\n"), 4);
   EXPECT_FALSE(fs::exists(drive.filePath(QString::fromLatin1(byDates ? "LEITURA.MFR" : "LEITURA.MFD")).toStdString()));
   EXPECT_EQ(run.out, ClosingLine(drive.path(), c.file));
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +243,7 @@ TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCame
   const std::vector<std::string> log = printer.Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "<ESC>.41N}");
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 // Ctrl-C or a kill in mid-reading: the interrupt goes out and the lines
@@ -316,7 +316,7 @@ TEST_P(TavoFailure, EndsWithItsStatusAndMessageAndKeepsTheEarlierFile) {
   EXPECT_EQ(ReadFile(earlier), "leitura anterior\r\n");
   EXPECT_TRUE(run.out.empty()) << run.out;
   EXPECT_EQ(printer.Log().empty(), !c.printerReached);
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -347,7 +347,7 @@ TEST_F(TavoWindowOnPty, EscInTheLogInterruptsTheReadingAndSavesWhatCame) {
   EXPECT_EQ(form->ExitCode(), tavo::kExitWritten);
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(messages.Requests().empty());
-  EXPECT_FALSE(emulator.front.Printer().ReadingRunning());
+  EXPECT_FALSE(emulator.front.ReadingRunning());
 }
 
 // The close box in mid-reading does not lose the reading: it stops it as Esc
