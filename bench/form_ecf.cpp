@@ -29,6 +29,7 @@
 #include "commands/clock.h"
 #include "commands/messages.h"
 #include "commands/selection.h"
+#include "commands/wire_safety.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "platform/vcl/activation.h"
 #include "platform/vcl/bevel_panel.h"
@@ -404,11 +405,21 @@ void FormECF::BtEnviaClick() {
   // failed its check keeps the command back until it is put right.
   if (!btEnvia_->hasFocus()) btEnvia_->setFocus(Qt::OtherFocusReason);
   if (panels_->CorrectionPending()) return;
+  const int number = CommandNumber(currentCommand_);
+  // No text may carry a frame character or a control byte to the printer,
+  // nor a reading a date or reduction that is none: the box is named and
+  // nothing is sent. The capture's range dates keep their own message,
+  // which its rule gives for the same check.
+  if (const auto refusal = ecf::CheckBeforeSending(number, record_);
+      refusal && !(number == 53 && refusal->fault == ecf::WireFault::NotDate)) {
+    vcl::ShowMessage(this, FromCp1252(refusal->message));
+    panels_->Focus(refusal->control);
+    return;
+  }
   resposta_->setEnabled(true);
   memoResposta_->clear();
   memoResposta_->repaint();
   commandContinuation_.clear();
-  const int number = CommandNumber(currentCommand_);
   if (number == 53) {
     RunCaptureRule();
     return;

@@ -10,6 +10,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "emulator/printer.h"
 #include "protocol/link_binding.h"
@@ -48,8 +49,15 @@ class PtyFront {
   // answering stops; the link stays until Stop).
   void Hangup();
   // The printer behind the front (not thread-safe while running; for
-  // inspection after Stop or between exchanges).
+  // inspection after Stop).
   EmulatedPrinter& Printer();
+  // The printer's state, read under the lock the front's thread holds while
+  // it handles a command: safe while the front runs.
+  EmulatedPrinter Snapshot() const;
+  std::vector<std::string> Received() const;
+  bool CouponOpen() const;
+  bool ReadingRunning() const;
+  std::vector<FiscalRecord> FiscalMemory() const;
 
  private:
   struct Impl;

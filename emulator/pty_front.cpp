@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "emulator/fronts.h"
@@ -59,6 +60,7 @@ std::string LogLine(const std::string& command) {
 }  // namespace
 
 struct PtyFront::Impl {
+  mutable std::mutex printerLock;  // the thread handles commands under it; tests read under it
   EmulatedPrinter printer;
   PtyOptions options;
   int master = -1;
@@ -134,7 +136,11 @@ void PtyFront::Impl::Run() {
 
 void PtyFront::Impl::Answer(const std::string& command, SteadyClock::time_point firstByte) {
   Log(LogLine(command));
-  const std::optional<std::string> reply = printer.Handle(command);
+  std::optional<std::string> reply;
+  {
+    const std::lock_guard<std::mutex> hold(printerLock);
+    reply = printer.Handle(command);
+  }
   if (reply) Write(*reply, firstByte, command.size());
 }
 
@@ -217,7 +223,10 @@ bool PtyFront::Start(const PtyOptions& options) {
   }
   d.error.clear();
   d.options = options;
-  d.printer = EmulatedPrinter(options.printer, options.faults);
+  {
+    const std::lock_guard<std::mutex> hold(d.printerLock);
+    d.printer = EmulatedPrinter(options.printer, options.faults);
+  }
   if (openpty(&d.master, &d.slave, nullptr, nullptr, nullptr) != 0) {
     d.error = Errno("cannot open a pseudo-terminal");
     d.master = d.slave = -1;
@@ -294,5 +303,30 @@ void PtyFront::Hangup() {
 }
 
 EmulatedPrinter& PtyFront::Printer() { return impl_->printer; }
+
+EmulatedPrinter PtyFront::Snapshot() const {
+  const std::lock_guard<std::mutex> hold(impl_->printerLock);
+  return impl_->printer;
+}
+
+std::vector<std::string> PtyFront::Received() const {
+  const std::lock_guard<std::mutex> hold(impl_->printerLock);
+  return impl_->printer.Received();
+}
+
+bool PtyFront::CouponOpen() const {
+  const std::lock_guard<std::mutex> hold(impl_->printerLock);
+  return impl_->printer.CouponOpen();
+}
+
+bool PtyFront::ReadingRunning() const {
+  const std::lock_guard<std::mutex> hold(impl_->printerLock);
+  return impl_->printer.ReadingRunning();
+}
+
+std::vector<FiscalRecord> PtyFront::FiscalMemory() const {
+  const std::lock_guard<std::mutex> hold(impl_->printerLock);
+  return impl_->printer.FiscalMemory();
+}
 
 }  // namespace ecf::emu

@@ -4,7 +4,9 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libgtest-dev libgmock-dev
           libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth x11-utils xdotool
-          desktop-file-utils appstream)
+          desktop-file-utils appstream
+          # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers' runtimes
+          clang-14 libclang-rt-14-dev llvm-14)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 
 #include "commands/exits.h"
 #include "commands/selection.h"
+#include "commands/wire_safety.h"
 #include "protocol/text_cp1252.h"
 
 namespace ecf {
@@ -97,6 +98,10 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
       return Fail(2, "'" + name + "' cannot be typed into");
     }
   }
+
+  // A frame character or control byte in a box, or a reading's date or
+  // reduction that is none, would reach the printer: refused, nothing composed.
+  if (const auto refusal = CheckBeforeSending(number, record)) return Fail(2, Utf8FromCp1252(refusal->message));
 
   ComposeOutcome out;
   if (number == 53) {

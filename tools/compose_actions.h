@@ -11,7 +11,8 @@
 namespace ecf {
 
 struct ComposeOutcome {
-  int exitCode = 0;     // 0 composed; 1 a date or time check failed; 2 bad arguments
+  int exitCode = 0;     // 0 composed; 1 a date or time check failed on leaving a box; 2 bad arguments,
+                        // or a text that may not reach the printer (see commands/wire_safety.h)
   std::string message;  // for standard error (UTF-8)
   Composition command;  // the composed command (cp1252)
 };
@@ -20,7 +21,8 @@ struct ComposeOutcome {
 int ParseCommandNumber(const std::string& text);
 
 // Starts from the panels' start state with the activation presets and the
-// command's selection applied, runs the actions (UTF-8 values) and composes.
+// command's selection applied, runs the actions (UTF-8 values), checks the
+// panel as "&Executa" does and composes.
 ComposeOutcome ComposeFromActions(const std::string& number, const std::vector<std::string>& actions,
                                   const Clock& clock);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace vcl {
 namespace {
@@ -180,27 +181,28 @@ std::string EditMask::TextFromDisplay(const std::string& display) const {
 
 std::string EditMask::DisplayFromText(const std::string& text) const {
   if (IsEmpty()) return text;
+  std::vector<const Slot*> inputs;
+  for (const Slot& slot : slots_)
+    if (!slot.literal) inputs.push_back(&slot);
+  // The characters of the text, one per input position.
+  std::string taken;
+  std::size_t k = 0;
+  for (const Slot& slot : slots_) {
+    if (k >= text.size()) break;
+    if (slot.literal) {
+      // Literals stand in a text that keeps them, position by position.
+      if (saveLiterals_ && text[k] == slot.ch) ++k;
+      continue;
+    }
+    taken += text[k++];
+  }
+  // They fill the positions from the first on, or, with "!", up to the last
+  // one; each is checked against the position it ends up in.
+  const std::size_t first = reverse_ ? inputs.size() - taken.size() : 0;
   std::string data;
-  if (saveLiterals_) {
-    // The text stands position by position under the mask, literals included.
-    std::size_t k = 0;
-    for (const Slot& slot : slots_) {
-      if (k >= text.size()) break;
-      if (slot.literal) {
-        if (text[k] == slot.ch) ++k;
-        continue;
-      }
-      const char c = text[k++];
-      data += Accepts(slot, c) ? Cased(slot, c) : ' ';
-    }
-  } else {
-    std::size_t k = 0;
-    for (const Slot& slot : slots_) {
-      if (slot.literal) continue;
-      if (k >= text.size()) break;
-      const char c = text[k++];
-      data += Accepts(slot, c) ? Cased(slot, c) : ' ';
-    }
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    const Slot& slot = *inputs[first + i];
+    data += Accepts(slot, taken[i]) ? Cased(slot, taken[i]) : ' ';
   }
   return Lay(data, blank_);
 }

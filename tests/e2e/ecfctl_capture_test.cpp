@@ -69,7 +69,7 @@ TEST_P(WholeReading, FileHoldsEveryParsedLineInCrLf) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), ShowEscape(start));
   EXPECT_EQ(log.size(), expected.size() + 1);  // the start, then one request per further line and the end
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(

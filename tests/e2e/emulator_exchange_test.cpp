@@ -57,8 +57,8 @@ TEST_P(FullCoupon, OpensSellsPaysAndCloses) {
     EXPECT_EQ(result.reply.back(), '}');
     sent.push_back(command.text + command.continuation);
   }
-  EXPECT_EQ(printer.front.Printer().Received(), sent);
-  EXPECT_FALSE(printer.front.Printer().CouponOpen());
+  EXPECT_EQ(printer.front.Received(), sent);
+  EXPECT_FALSE(printer.front.CouponOpen());
   EXPECT_EQ(printer.Log().size(), 4u);
 }
 
@@ -203,7 +203,7 @@ TEST(CaptureToolLink, SendAndReceiveAReadingWithoutWritingPastTheBuffer) {
     if (expected.size() > 1 && expected[1] == ']') break;
     command = NextLineCommand();
   }
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 TEST(CaptureToolLink, BadPortsAndMissingDevicesSayWhy) {

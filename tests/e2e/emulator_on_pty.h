@@ -23,7 +23,7 @@ struct EmulatorOnPty {
     options.faults = faults;
     options.printer = printer;
     started = front.Start(options);
-    if (started) startState = front.Printer();  // nothing has reached it yet
+    if (started) startState = front.Snapshot();  // nothing has reached it yet
   }
 
   std::string Device() const { return front.DevicePath(); }

@@ -205,7 +205,7 @@ TEST_P(TavoRange, SendsTheStartCommandAndSavesTheWholeReading) {
   EXPECT_GT(CountOf(file, "\r\n"), 4);
   EXPECT_FALSE(fs::exists(drive.filePath(QString::fromLatin1(byDates ? "LEITURA.MFR" : "LEITURA.MFD")).toStdString()));
   EXPECT_EQ(run.out, ClosingLine(drive.path(), c.file));
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,7 +260,7 @@ TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCame
   const std::vector<std::string> log = printer.Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "<ESC>.41N}");
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 // Ctrl-C, SIGTERM or SIGHUP in mid-reading: the interrupt goes out, the
@@ -378,7 +378,7 @@ TEST_P(TavoFailure, EndsWithItsStatusAndMessageAndKeepsTheEarlierFile) {
   EXPECT_FALSE(fs::exists(drive.filePath(QStringLiteral("LEITURA.MFD")).toStdString()));
   EXPECT_TRUE(run.out.empty()) << run.out;
   EXPECT_EQ(printer.Log().empty(), !c.printerReached);
-  EXPECT_FALSE(printer.front.Printer().ReadingRunning());
+  EXPECT_FALSE(printer.front.ReadingRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(

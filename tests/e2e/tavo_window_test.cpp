@@ -394,7 +394,7 @@ TEST_F(TavoWindowOnPty, EscInTheLogInterruptsTheReadingAndSavesWhatCame) {
   EXPECT_EQ(form->ExitCode(), 5);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(messages.Texts(), QStringList{QString::fromUtf8("Leitura interrompida a pedido.")});
-  EXPECT_FALSE(emulator.front.Printer().ReadingRunning());
+  EXPECT_FALSE(emulator.front.ReadingRunning());
 }
 
 // The close box in mid-reading does not lose the reading: it stops it as Esc

@@ -533,7 +533,8 @@ TEST_F(Capture, AnInvalidDateSendsNothing) {
   }
 }
 
-// A range typed while the Leitura X was chosen has no mask to hold it.
+// A range typed while the Leitura X was chosen has no mask to hold it: a
+// reduction of more than four digits is refused before anything is sent.
 TEST_F(Capture, ARangeTooLongForTheCommandIsNotSent) {
   Start();
   Choose("Tavo1");
@@ -541,7 +542,8 @@ TEST_F(Capture, ARangeTooLongForTheCommandIsNotSent) {
   Type("EdTavoFim", QString(300, QLatin1Char('8')));
   Choose("Tavo2");
   PressExecuta();
-  EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Comando excede 512 caracteres")});
+  EXPECT_EQ(messages.Texts(), QStringList{QString::fromUtf8(
+                                  "O campo \"Inicial\" (EdTavoIni) deve conter um número de redução de até quatro dígitos.")});
   EXPECT_TRUE(link->commands.empty());
   EXPECT_FALSE(DayFileExists());
   ExpectWindowGivenBack();

@@ -213,7 +213,7 @@ TEST_F(Execution, ReachesThePrinterThroughTheSerialLine) {
   Select("Esc13");
   QTest::mouseClick(Find("Sim13"), Qt::LeftButton);
   PressExecuta();
-  EXPECT_EQ(front.Printer().Received(), std::vector<std::string>{kEsc + ".13S}"});
+  EXPECT_EQ(front.Received(), std::vector<std::string>{kEsc + ".13S}"});
   EXPECT_EQ(form->LastReply().substr(0, 2), ".+");
   EXPECT_EQ(MemoLines(*this, "MemoResposta"), QStringList{Shown(form->LastReply())});
   form.reset();  // closes the port before the printer goes

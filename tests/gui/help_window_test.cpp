@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,16 +223,23 @@ class BoxCloser : public QObject {
 TEST_F(HelpWindow, ItsOwnMessageBoxClosingBuildsNoPage) {
   vcl::SetMessageHandler({});  // real boxes
   BoxCloser closer;
-  QList<QWindow*> trail;  // the windows that had the focus, in turn
-  const auto watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* w) { trail << w; });
+  // The windows that had the focus, in turn. The box's window is gone once
+  // the box closes, so whether it was modal is noted as it comes.
+  struct Focused {
+    QPointer<QWindow> window;
+    bool modal = false;
+  };
+  QList<Focused> trail;
+  const auto watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* w) {
+    trail << Focused{w, w && w->modality() != Qt::NonModal};
+  });
   Select(15);
   F1();
   // The focus came to the help window, went to its box, and came back.
   const auto backFromBox = [&] {
-    const int box = static_cast<int>(std::find_if(trail.begin(), trail.end(), [](QWindow* w) {
-                                        return w && w->modality() != Qt::NonModal;
-                                      }) - trail.begin());
-    return box < trail.size() && trail.indexOf(help->windowHandle(), box) > box;
+    const auto box = std::find_if(trail.begin(), trail.end(), [](const Focused& f) { return f.modal; });
+    return box != trail.end() &&
+           std::any_of(box + 1, trail.end(), [&](const Focused& f) { return f.window == help->windowHandle(); });
   };
   ASSERT_TRUE(QTest::qWaitFor(backFromBox, 5000));
   QObject::disconnect(watch);

@@ -1,0 +1,173 @@
+#include "commands/wire_safety.h"
+
+#include <initializer_list>
+
+#include "commands/catalogue.h"
+#include "commands/clock.h"
+#include "commands/panel_def.h"
+#include "protocol/frames.h"
+#include "protocol/text_cp1252.h"
+
+namespace ecf {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Every position of the form filled: digits where `form` has "9", its own
+// character elsewhere.
+bool Fits(std::string_view text, std::string_view form) {
+  if (text.size() != form.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (form[i] == '9' ? !IsDigit(text[i]) : text[i] != form[i]) return false;
+  return true;
+}
+
+// A label as the message names it: "Data:" and "No Item :" read "Data", "No Item".
+std::string Named(const std::string& label) {
+  std::string out = label;
+  while (!out.empty() && (out.back() == ' ' || out.back() == ':')) out.pop_back();
+  const auto first = out.find_first_not_of(' ');
+  return first == std::string::npos ? std::string{} : out.substr(first);
+}
+
+std::string BoxName(const std::string& label, const std::string& control) {
+  const std::string named = Named(label);
+  return named.empty() ? control : "\"" + named + "\" (" + control + ")";
+}
+
+const PanelDef* PanelOf(int number) {
+  const CatalogueEntry* entry = Lookup(number);
+  return entry && entry->HasPanel() ? FindPanelByName(entry->panel) : nullptr;
+}
+
+std::string LabelOf(const std::string& control) {
+  const ControlDef* def = FindControl(control);
+  return def ? Named(def->label) : std::string{};
+}
+
+WireRefusal Refuse(WireFault fault, const std::string& control, const std::string& form) {
+  WireRefusal r;
+  r.fault = fault;
+  r.control = control;
+  r.label = LabelOf(control);
+  r.message = fault == WireFault::ControlByte ? UnsafeTextMessage(r.label, control)
+                                              : InvalidValueMessage(fault, r.label, control, form);
+  return r;
+}
+
+struct ValueCheck {
+  const char* control;
+  WireFault fault;
+  bool (*valid)(std::string_view);
+  const char* form;  // as the message writes it (UTF-8)
+};
+
+bool FourDigits(std::string_view t) { return IsDigits(t, 4, 4); }
+
+// Up to four digits with spaces anywhere: the reading pads the box with
+// zeros (spaces dropped) before it sends it.
+bool ReductionToPad(std::string_view t) {
+  std::size_t digits = 0;
+  for (char c : t) {
+    if (IsDigit(c))
+      ++digits;
+    else if (c != ' ')
+      return false;
+  }
+  return digits <= 4;
+}
+
+std::optional<WireRefusal> FirstInvalid(const PanelRecord& record, std::initializer_list<ValueCheck> checks) {
+  for (const auto& check : checks)
+    if (!check.valid(record.Text(check.control))) return Refuse(check.fault, check.control, check.form);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool IsWireUnsafe(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 32 || byte == 127 || c == '}' || c == kEsc;
+}
+
+bool HoldsWireUnsafe(std::string_view text) {
+  for (char c : text)
+    if (IsWireUnsafe(c)) return true;
+  return false;
+}
+
+bool IsDigits(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
+  if (text.size() < minDigits || text.size() > maxDigits) return false;
+  for (char c : text)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+bool IsDateDDMMYYYY(std::string_view text) {
+  return Fits(text, "99/99/9999") && ParseDate(std::string(text)).has_value();
+}
+
+bool IsDateDDMMYY(std::string_view text) { return Fits(text, "99/99/99") && ParseDate(std::string(text)).has_value(); }
+
+bool IsTimeHHMMSS(std::string_view text) { return Fits(text, "99:99:99") && ParseTime(std::string(text)).has_value(); }
+
+std::string UnsafeTextMessage(const std::string& label, const std::string& control) {
+  return Cp1252FromUtf8("O campo ") + BoxName(label, control) +
+         Cp1252FromUtf8(" contém um caractere que não pode ser enviado à impressora (ESC, \"}\" ou caractere de controle).");
+}
+
+std::string InvalidValueMessage(WireFault fault, const std::string& label, const std::string& control,
+                                const std::string& form) {
+  std::string what;
+  switch (fault) {
+    case WireFault::NotReduction: what = "um número de redução de " + form; break;
+    case WireFault::NotDate: what = "uma data válida no formato " + form; break;
+    case WireFault::NotTime: what = "um horário válido no formato " + form; break;
+    case WireFault::ControlByte: return UnsafeTextMessage(label, control);
+  }
+  return Cp1252FromUtf8("O campo ") + BoxName(label, control) + Cp1252FromUtf8(" deve conter " + what + ".");
+}
+
+std::optional<WireRefusal> FindUnsafeText(int number, const PanelRecord& record) {
+  const PanelDef* panel = PanelOf(number);
+  if (!panel) return std::nullopt;
+  for (const auto& control : panel->controls)
+    if (control.IsBox() && HoldsWireUnsafe(record.Text(control.name)))
+      return Refuse(WireFault::ControlByte, control.name, {});
+  return std::nullopt;
+}
+
+std::optional<WireRefusal> FindInvalidValue(int number, const PanelRecord& record) {
+  constexpr const char* kDate4 = "DD/MM/AAAA";
+  constexpr const char* kDate2 = "DD/MM/AA";
+  switch (number) {
+    case 14: return FirstInvalid(record, {{"EdData", WireFault::NotDate, IsDateDDMMYYYY, kDate4}});
+    case 15:
+      return FirstInvalid(record, {{"EdRedIni", WireFault::NotReduction, FourDigits, "quatro dígitos"},
+                                   {"EdRedFim", WireFault::NotReduction, FourDigits, "quatro dígitos"}});
+    case 16:
+      return FirstInvalid(record, {{"EdDataIni", WireFault::NotDate, IsDateDDMMYY, kDate2},
+                                   {"EdDataFim", WireFault::NotDate, IsDateDDMMYY, kDate2}});
+    case 35:
+      return FirstInvalid(record, {{"EdHora35", WireFault::NotTime, IsTimeHHMMSS, "HH:MM:SS"},
+                                   {"EdData35", WireFault::NotDate, IsDateDDMMYY, kDate2}});
+    case 53:
+      // The radios are read in the capture's own order: Leitura X, reductions, dates.
+      if (record.Checked("Tavo1")) return std::nullopt;
+      if (record.Checked("Tavo2"))
+        return FirstInvalid(record, {{"EdTavoIni", WireFault::NotReduction, ReductionToPad, "até quatro dígitos"},
+                                     {"EdTavoFim", WireFault::NotReduction, ReductionToPad, "até quatro dígitos"}});
+      if (record.Checked("Tavo3"))
+        return FirstInvalid(record, {{"EdTavoIni", WireFault::NotDate, IsDateDDMMYYYY, kDate4},
+                                     {"EdTavoFim", WireFault::NotDate, IsDateDDMMYYYY, kDate4}});
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<WireRefusal> CheckBeforeSending(int number, const PanelRecord& record) {
+  if (auto unsafe = FindUnsafeText(number, record)) return unsafe;
+  return FindInvalidValue(number, record);
+}
+
+}  // namespace ecf
