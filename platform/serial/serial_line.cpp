@@ -230,13 +230,17 @@ bool SerialLine::WriteNow(std::string_view command, std::size_t& sent) {
 
 long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
   // Qt's buffer first: an event loop may have read ahead of us.
-  if (port_->bytesAvailable() > 0) return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+  const qint64 room = static_cast<qint64>(input_.size());
+  if (port_->bytesAvailable() > 0) return static_cast<long>(port_->read(input_.data(), room));
 #ifdef Q_OS_UNIX
   const int fd = static_cast<int>(port_->handle());
   pollfd p{fd, POLLIN, 0};
   const int ready = ::poll(&p, 1, Remaining(deadline));
-  if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("cannot read: ") + std::strerror(errno)), -1);
-  if (ready == 0) return 0;
+  if (ready < 0 && errno != EINTR) {
+    Fail(std::string("cannot read: ") + std::strerror(errno));
+    return -1;
+  }
+  if (ready <= 0) return 0;
   const ssize_t got = ::read(fd, input_.data(), input_.size());
   if (got > 0) return static_cast<long>(got);
   const int error = got < 0 ? errno : 0;
@@ -260,7 +264,7 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
     }
     return 0;
   }
-  return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+  return static_cast<long>(port_->read(input_.data(), room));
 #endif
 }
 
