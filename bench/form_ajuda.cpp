@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
@@ -9,15 +10,14 @@
 
 #include "bench/artwork.h"
 #include "bench/help_files.h"
+#include "bench/help_index_menu.h"
+#include "bench/look.h"
 #include "bench/text_boundary.h"
 #include "platform/vcl/bevel_panel.h"
 #include "platform/vcl/message_box.h"
 
 namespace bench {
 namespace {
-
-const QColor kMaroon{128, 0, 0};
-const QColor kBlue{0, 0, 255};
 
 QFont Family(const char* family, QFont::StyleHint hint, int pixels, bool bold = false) {
   QFont font(QString::fromLatin1(family));
@@ -78,9 +78,16 @@ FormAjuda::FormAjuda(QWidget* parent)
 
   memo1_ = ReadOnlyMemo(this, "Memo1", Family("Courier New", QFont::TypeWriter, TextPixels(textSize_)), Qt::black);
   memo1_->setGeometry(0, kBandHeight, kClientWidth, kClientHeight - 2 * kBandHeight);
+  // The pages are laid out in 72 columns: at the larger sizes they scroll
+  // sideways rather than wrap into ragged lines.
+  memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  SetAccessibleText(memo1_, Ui("Texto da ajuda"));
 
   memoObs_ = ReadOnlyMemo(this, "MemoOBS", Family("Times New Roman", QFont::Serif, 15), kBlue);
   memoObs_->setGeometry(0, kClientHeight - kBandHeight, kClientWidth, kBandHeight);
+  SetAccessibleText(memoObs_, Ui("Ver também"), Ui("Os comandos relacionados a esta página"));
+  SetAccessibleText(nomeComando_, Ui("Título da ajuda"));
 
   const std::string programDir = QCoreApplication::instance()
                                      ? QCoreApplication::applicationDirPath().toStdString()
@@ -129,6 +136,14 @@ void FormAjuda::BringToFront() {
   activateWindow();
 }
 
+void FormAjuda::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();  // as the close box: the window is hidden
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void FormAjuda::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -164,6 +179,8 @@ void FormAjuda::FormActivate() {
   // A number without a title keeps the title of the page seen before.
   if (const ecf::CatalogueEntry* entry = ecf::Lookup(number); entry && entry->helpTitle)
     nomeComando_->SetCaption(FromCp1252(*entry->helpTitle));
+  else if (number == 0 && askedPage_)
+    nomeComando_->SetCaption(Ui(kGuideCaption));  // the guide asked for from the index
   repaint();
   LoadHelpPage(number);
   for (QWidget* w : {static_cast<QWidget*>(nomeComando_), static_cast<QWidget*>(memo1_),

@@ -64,6 +64,7 @@ class FormAjuda : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
+  void keyPressEvent(QKeyEvent* event) override;  // Esc closes, as the close box
 
  private:
   void BringToFront();

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <set>
 
 #include "bench/command_memo.h"
@@ -160,6 +161,10 @@ FormECF::~FormECF() { vcl::ClearMainForm(this); }
 void FormECF::BuildRegions() {
   portArea_ = new PortArea(this);
   connect(portArea_, &PortArea::PortChecked, this, &FormECF::ComClick);
+  // Its radio clicked again, a port whose device went away is opened anew.
+  connect(portArea_, &PortArea::CheckedPortClicked, this, [this](int port) {
+    if (!PortIsLive(port)) ComClick(port);
+  });
   connect(portArea_, &PortArea::DsrDtsChecked, this, &FormECF::RadioButton2Click);
   connect(portArea_, &PortArea::XonXoffChecked, this, &FormECF::RadioButton1Click);
 
@@ -250,6 +255,7 @@ void FormECF::BuildResponseArea() {
   barra_->SetPanelWidths({100, 100, 50});
   barra_->SetPanelText(0, Ui("Data: "));
   barra_->SetPanelText(1, Ui("Hora:"));
+  NameControls();
 }
 
 // ---- activation, clock, leaving ---------------------------------------------
@@ -322,6 +328,7 @@ void FormECF::ComClick(int port) {
   }
   if (link_.OpenPort(port, seconds)) {
     openedPort_ = port;
+    openedSeconds_ = seconds;
     ecf_->setEnabled(true);
     return;
   }
@@ -416,13 +423,16 @@ void FormECF::Send() {
   ShowCommandLines(memoComando_, {commandText_});
   SetBusyCursor(true);
   if (!commandContinuation_.empty()) ShowCommandLines(memoComando_, {commandText_, commandContinuation_});
+  BeginPrinterWait();
   const ecf::SendResult result = exchange_.Send(commandText_, commandContinuation_);
+  EndPrinterWait();
   if (result.sent) {
     lastReply_ = result.reply;
     memoResposta_->setPlainText(FromCp1252(lastReply_));
   }
   SetBusyCursor(false);
   btEnvia_->setEnabled(true);
+  ParkFocus();  // disabled while sending, it had passed the focus on to "&Cancela"
   if (!result.sent) {
     vcl::ShowMessage(this, FromCp1252(result.refusal));
   } else if (result.reply.empty()) {
@@ -433,9 +443,13 @@ void FormECF::Send() {
 void FormECF::ReportLinkTrouble() {
   const std::string error = link_.LastError();
   if (error.empty()) return;
-  // A printer that stays silent shows its empty reply and nothing more.
+  // A printer that stays silent: its empty reply, and the status bar says so.
   if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link_))
-    if (serial->LastStatus() == ecf::serial::ReplyStatus::Silent) return;
+    if (serial->LastStatus() == ecf::serial::ReplyStatus::Silent) {
+      const int seconds = std::max(openedSeconds_, ecf::serial::kMinimumWaitMs / 1000);
+      barra_->SetPanelText(2, Ui("Sem resposta da impressora em %1 s").arg(seconds));
+      return;
+    }
   vcl::MessageRequest request;
   request.text = Ui("Erro no acesso a porta.");
   request.detail = QString::fromStdString(error);
@@ -457,6 +471,7 @@ bool FormECF::ExchangeCommand(const std::string& command, ecf::ParsedReply* pars
 void FormECF::BtCancelaClick() {
   ClearSelection();
   RaisePaletteButtons();
+  ParkFocus();  // not on the port radios, where an arrow key would switch ports
   barra_->SetPanelText(2, QString());
   if (IsInterruptible(currentCommand_)) {
     exchange_.Interrupt();
@@ -477,6 +492,97 @@ void FormECF::SetBusyCursor(bool on) {
       w->unsetCursor();
   }
   repaint();
+}
+
+// ---- waiting on the printer, focus, names ---------------------------------------
+
+void FormECF::BeginPrinterWait() {
+  if (!longWait_) {
+    longWait_ = new QTimer(this);
+    longWait_->setSingleShot(true);
+    longWait_->setInterval(300);
+    connect(longWait_, &QTimer::timeout, this, &FormECF::ShowLongWait);
+  }
+  waitShown_ = false;
+  longWait_->start();  // fires only if the wait pump runs that long
+}
+
+void FormECF::ShowLongWait() {
+  waitShown_ = true;
+  ecf_->setEnabled(false);
+  hintBeforeWait_ = barra_->PanelText(2);
+  const int seconds = std::max(openedSeconds_, ecf::serial::kMinimumWaitMs / 1000);
+  barra_->SetPanelText(2, Ui("Aguardando a resposta da impressora (até %1 s)...").arg(seconds));
+}
+
+void FormECF::EndPrinterWait() {
+  longWait_->stop();
+  if (!waitShown_) return;
+  waitShown_ = false;
+  ecf_->setEnabled(true);
+  barra_->SetPanelText(2, hintBeforeWait_);
+}
+
+void FormECF::ParkFocus() {
+  if (btEnvia_->isEnabled() && btEnvia_->isVisible())
+    btEnvia_->setFocus(Qt::OtherFocusReason);
+  else
+    portArea_->Porta()->setFocus(Qt::OtherFocusReason);
+}
+
+bool FormECF::PortIsLive(int port) const {
+  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link_)) return serial->IsOpen(port);
+  return openedPort_ == port;
+}
+
+void FormECF::NameControls() {
+  SetAccessibleText(btEnvia_, btEnvia_->text(), Ui("Envia à impressora o comando selecionado na paleta"));
+  SetAccessibleText(btCancela_, btCancela_->text(), Ui("Cancela a seleção do comando e interrompe uma leitura em curso"));
+  SetAccessibleText(memoComando_, Ui("Enviado"), Ui("O comando como foi enviado à impressora"));
+  SetAccessibleText(memoResposta_, Ui("Resposta"), Ui("A resposta da impressora como chegou"));
+  SetAccessibleText(memoTavo_, Ui("Captura"), Ui("As linhas da leitura capturada"));
+  SetAccessibleText(barra_, Ui("Barra de status"), Ui("Data, hora e a dica do comando selecionado"));
+  SetAccessibleText(ecf_, Ui("Comandos"), Ui("Paleta dos comandos da impressora"));
+  SetAccessibleText(parametros_, Ui("Parâmetros"), Ui("Os campos do comando selecionado"));
+  SetAccessibleText(resposta_, Ui("Comando e resposta"), Ui("O comando enviado e a resposta da impressora"));
+}
+
+namespace {
+
+// Drops the user's input and the closing of windows while it lives.
+class InputBlocker : public QObject {
+ public:
+  InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close:
+        event->ignore();
+        return true;
+      default: return false;
+    }
+  }
+};
+
+}  // namespace
+
+void InstallSerialWaitPump() {
+  ecf::serial::SetWaitPump([] {
+    if (!QCoreApplication::instance()) return;
+    InputBlocker blocker;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  });
 }
 
 }  // namespace bench

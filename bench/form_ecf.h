@@ -24,6 +24,12 @@ class StatusBar;
 
 namespace bench {
 
+// Keeps provex's windows live while the serial layer waits on a silent
+// printer: every pump slice handles the pending events (repaints, the
+// clock) with the user's clicks, keys and the closing of windows dropped,
+// so nothing else starts meanwhile and nothing is replayed after the wait.
+void InstallSerialWaitPump();
+
 class FormAjuda;
 class HelpIndexMenu;
 class FormSobre;
@@ -110,6 +116,17 @@ class FormECF : public QWidget {
   friend class CaptureGuard;
   void ShowStatusClock();
   void ReportLinkTrouble();  // an exchange that brought nothing back and failed
+  // A wait on the printer that outlasts a moment (seen only while the wait
+  // pump runs) shows itself: palette disabled, a line in the status bar.
+  void BeginPrinterWait();
+  void EndPrinterWait();
+  void ShowLongWait();
+  // The focus after "&Cancela" or "&Executa": on "&Executa" when it can
+  // take it, else on the port group box, where no key changes anything.
+  void ParkFocus();
+  // The port a radio names is still open (a device gone away is not).
+  bool PortIsLive(int port) const;
+  void NameControls();
 
   ecf::SerialLinkBinding& link_;
   bool shownOnce_ = false;
@@ -124,6 +141,10 @@ class FormECF : public QWidget {
   bool capturing_ = false;
   bool closeAfterCapture_ = false;
   int openedPort_ = 0;
+  int openedSeconds_ = 0;   // the time-out the open port was given
+  QTimer* longWait_ = nullptr;
+  bool waitShown_ = false;
+  QString hintBeforeWait_;
 
   PortArea* portArea_ = nullptr;
   vcl::BevelPanel* ecf_ = nullptr;

@@ -1,6 +1,8 @@
 #include "bench/form_sobre.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include "bench/artwork.h"
 #include "bench/look.h"
@@ -54,6 +56,16 @@ FormSobre::FormSobre(QWidget* parent)
   version->setFont(FormFont());
   version->move(122, 67);
   version->adjustSize();
+}
+
+void FormSobre::setVisible(bool visible) {
+  // Placed before the dialog would place itself over its parent: a window
+  // that has been moved keeps its place.
+  if (visible) {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  QDialog::setVisible(visible);
 }
 
 }  // namespace bench

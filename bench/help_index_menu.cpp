@@ -8,6 +8,11 @@ namespace bench {
 
 HelpIndexMenu::HelpIndexMenu(QWidget* parent) : QMenu(parent) {
   setObjectName("AjudaTotal");
+  // The guide (page 00) otherwise shows only while no command is selected.
+  QAction* guide = addAction(Ui(kGuideCaption));
+  guide->setObjectName("GuiaBancada");
+  connect(guide, &QAction::triggered, this, [this] { emit PageChosen(0); });
+  addSeparator();
   AddNodes(this, ecf::AjudaTotal());
 }
 

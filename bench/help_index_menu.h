@@ -1,7 +1,8 @@
 // The help index AjudaTotal as a popup menu, built from the catalogue's
 // tree: its submenus, separators and page items, and the submenu
 // "Configuração da Ajuda" whose three checkable items choose the help text
-// size (Pequeno1, Mdio1, Grande1; exactly one checked at any time).
+// size (Pequeno1, Mdio1, Grande1; exactly one checked at any time). Above
+// the tree, the guide's item (page 00) and a separator.
 #pragma once
 #include <QMenu>
 #include <map>
@@ -9,6 +10,8 @@
 #include "commands/catalogue.h"
 
 namespace bench {
+
+inline constexpr char kGuideCaption[] = "Guia da Bancada";
 
 class HelpIndexMenu : public QMenu {
   Q_OBJECT
@@ -20,7 +23,7 @@ class HelpIndexMenu : public QMenu {
   ecf::HelpTextSize CheckedSize() const;
 
  signals:
-  // A page item was chosen: its number (1 to 50, 66, 77).
+  // A page item was chosen: its number (0 for the guide, 1 to 50, 66, 77).
   void PageChosen(int number);
   // A text size item was chosen (and is now the checked one).
   void TextSizeChosen(ecf::HelpTextSize size);

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <QWidget>
 
 namespace bench {
 namespace {
@@ -38,6 +39,29 @@ QFont MemoFont() {
   QFont font = PixelFont({"DejaVu Sans Mono", "Liberation Mono", "Courier New", "Monospace"}, 12);
   font.setStyleHint(QFont::Monospace);
   return font;
+}
+
+namespace {
+
+// A caption as read aloud: without the "&" that marks its shortcut ("&&"
+// stays one "&"), without a trailing ":" and blanks.
+QString Spoken(const QString& caption) {
+  QString text;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    text += caption[i];
+  }
+  text = text.trimmed();
+  while (text.endsWith(QLatin1Char(':'))) text = text.chopped(1).trimmed();
+  return text;
+}
+
+}  // namespace
+
+void SetAccessibleText(QWidget* control, const QString& name, const QString& description) {
+  const QString spoken = Spoken(name);
+  control->setAccessibleName(spoken);
+  control->setAccessibleDescription(description.isEmpty() ? spoken : Spoken(description));
 }
 
 }  // namespace bench

@@ -2,6 +2,9 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QString>
+
+class QWidget;
 
 namespace bench {
 
@@ -11,6 +14,11 @@ QFont FormFont();
 QFont FormFontBold();
 // Monospaced text of the two memos of the response area.
 QFont MemoFont();
+
+// Names a control for screen readers: `name` is its caption or label (the
+// "&" of a shortcut and a trailing ":" are left out), `description` its hint
+// or a longer word on what it does (the name again when there is none).
+void SetAccessibleText(QWidget* control, const QString& name, const QString& description = QString());
 
 inline const QColor kNavy{0, 0, 128};
 inline const QColor kBlue{0, 0, 255};

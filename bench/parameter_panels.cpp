@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "bench/look.h"
 #include "bench/panel_layout.h"
 #include "bench/text_boundary.h"
 #include "commands/exits.h"
@@ -117,6 +118,11 @@ QWidget* ParameterPanels::Build(const ecf::ControlDef& c, QWidget* panel) {
     }
   }
   w->setObjectName(name);
+  // Read aloud by its label or caption, with its group as the longer word;
+  // an unlabelled box (the text behind an attribute box) by its group or name.
+  const QString label = FromCp1252(c.label), group = FromCp1252(c.group);
+  const QString spoken = !label.trimmed().isEmpty() ? label : !group.trimmed().isEmpty() ? group : name;
+  SetAccessibleText(w, spoken, group.trimmed().isEmpty() || group == spoken ? QString() : group + QLatin1String(": ") + spoken);
   return w;
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "bench/look.h"
 #include "bench/text_boundary.h"
 #include "platform/vcl/bevel_panel.h"
 #include "platform/vcl/group_box.h"
@@ -49,8 +50,19 @@ PortArea::PortArea(QWidget* form) : QObject(form) {
     radio->setObjectName(QStringLiteral("Com%1").arg(n));
     radio->setGeometry(12 + (n - 1) * 58, kRowTop, 56, kRowHeight);
     ports_->addButton(radio, n);
+    SetAccessibleText(radio, radio->text(), Ui("Abre a porta serial Com%1").arg(n));
+    // A click checks the radio (toggled) before it says clicked; a click
+    // that toggled nothing is one on the radio checked already.
     connect(radio, &QRadioButton::toggled, this, [this, n](bool on) {
-      if (on) emit PortChecked(n);
+      if (!on) return;
+      justChecked_ = n;
+      emit PortChecked(n);
+    });
+    connect(radio, &QRadioButton::pressed, this, [this] { justChecked_ = 0; });
+    connect(radio, &QRadioButton::clicked, this, [this, n] {
+      const bool again = justChecked_ != n && com_[n - 1]->isChecked();
+      justChecked_ = 0;
+      if (again) emit CheckedPortClicked(n);
     });
     com_[n - 1] = radio;
   }
@@ -63,6 +75,9 @@ PortArea::PortArea(QWidget* form) : QObject(form) {
   tempo_->setGeometry(364, kRowTop - 1, 26, kRowHeight + 2);
   tempo_->SetText(QStringLiteral("05"));
   timeoutLabel_->setBuddy(tempo_);
+  SetAccessibleText(tempo_, timeoutLabel_->text(), Ui("Tempo de espera pela resposta da impressora, em segundos"));
+  SetAccessibleText(porta_, Ui("Porta"), Ui("Porta serial, tempo de espera e protocolo de controle"));
+  SetAccessibleText(panel_, Ui("Área da porta"), Ui("Porta serial, tempo de espera e protocolo de controle"));
 
   handshakePanel_ = new vcl::BevelPanel(porta_);
   handshakePanel_->setObjectName("Panel1");
@@ -76,6 +91,9 @@ PortArea::PortArea(QWidget* form) : QObject(form) {
   xonXoff_ = new QRadioButton(Ui("&Xon/Xoff"), handshakePanel_);
   xonXoff_->setObjectName("RadioButton1");
   xonXoff_->setGeometry(88, 0, 80, kRowHeight);
+  SetAccessibleText(handshakePanel_, Ui("Protocolo"), Ui("Controle de fluxo da porta serial"));
+  SetAccessibleText(dsrDts_, dsrDts_->text(), Ui("Controle de fluxo pelos sinais DSR e DTR"));
+  SetAccessibleText(xonXoff_, xonXoff_->text(), Ui("Controle de fluxo por software, Xon e Xoff"));
   connect(dsrDts_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) emit DsrDtsChecked();
   });

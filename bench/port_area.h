@@ -36,6 +36,9 @@ class PortArea : public QObject {
 
  signals:
   void PortChecked(int port);  // a port radio has become checked
+  // A click on the port radio that was checked already (no PortChecked):
+  // the user asks for that port again, as after its device went away.
+  void CheckedPortClicked(int port);
   void DsrDtsChecked();        // RadioButton2Click
   void XonXoffChecked();       // RadioButton1Click
 
@@ -49,6 +52,7 @@ class PortArea : public QObject {
   vcl::BevelPanel* handshakePanel_ = nullptr;
   QRadioButton* dsrDts_ = nullptr;
   QRadioButton* xonXoff_ = nullptr;
+  int justChecked_ = 0;  // the port whose radio a click has just checked
 };
 
 }  // namespace bench

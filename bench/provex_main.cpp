@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A silent printer must not freeze the window for the whole time-out.
+  bench::InstallSerialWaitPump();
   bench::FormECF form(link.SerialLink());
   form.show();
   return app.exec();

@@ -13,7 +13,7 @@ std::int32_t KlvecfLink::OpenLink(std::int32_t port, std::int32_t timeoutSeconds
   error_.clear();
   commandOut_ = false;
   if (!serial::PortMap::IsPort(port)) {
-    error_ = "no port " + std::to_string(port) + " (ports are 1 to 5)";
+    error_ = "a porta " + std::to_string(port) + " não existe (as portas vão de 1 a 5)";
     return kNoSuchPort;
   }
   if (!line_.Open(ports_.DeviceOf(port), baud_)) {
@@ -43,7 +43,7 @@ void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
   if (!commandOut_) {
     // Nothing went out, so nothing is to come: no wait for a reply. The
     // reason from SendCommand stays in LastError().
-    if (error_.empty()) error_ = "no command was sent";
+    if (error_.empty()) error_ = "nenhum comando foi enviado";
     status_ = serial::ReplyStatus::Failed;
     return;
   }

@@ -4,15 +4,16 @@
 #include <QSerialPort>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #endif
 
+#include "platform/serial/port_errors.h"
 #include "platform/serial/reply_assembler.h"
 
 namespace ecf::serial {
@@ -24,6 +25,36 @@ int Remaining(const QDeadlineTimer& deadline) {
   return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
 
+std::function<void()>& WaitPump() {
+  static std::function<void()> pump;
+  return pump;
+}
+bool pumping = false;  // a wait inside the pump does not pump again
+
+bool Pumps() { return WaitPump() && !pumping; }
+
+void RunWaitPump() {
+  if (!Pumps()) return;
+  pumping = true;
+  WaitPump()();
+  pumping = false;
+}
+
+// One slice of a wait: the rest of it, or a pump's slice of it.
+int Slice(const QDeadlineTimer& deadline) {
+  const int rest = Remaining(deadline);
+  return Pumps() ? std::min(rest, kWaitPumpSliceMs) : rest;
+}
+
+// A slice that ran out before the deadline: the port's time-out error is
+// no failure; the pump runs and the wait goes on.
+bool SliceRanOut(QSerialPort& port, const QDeadlineTimer& deadline) {
+  if (deadline.hasExpired() || port.error() != QSerialPort::TimeoutError) return false;
+  port.clearError();
+  RunWaitPump();
+  return true;
+}
+
 #ifdef Q_OS_UNIX
 // Errors of a device that is no longer there (unplugged, or a pseudo-terminal
 // whose other side closed).
@@ -31,6 +62,8 @@ bool GoneErrno(int error) { return error == EIO || error == ENXIO || error == EN
 #endif
 
 }  // namespace
+
+void SetWaitPump(std::function<void()> pump) { WaitPump() = std::move(pump); }
 
 SerialLine::SerialLine() = default;
 SerialLine::~SerialLine() { Close(); }
@@ -48,19 +81,27 @@ std::string SerialLine::WaitText() const {
 
 void SerialLine::Fail(const std::string& reason) { error_ = device_ + ": " + reason; }
 
+std::string SerialLine::NotOpenText() const {
+  return goneDevice_.empty() ? "nenhuma porta está aberta"
+                             : PortTroubleText(PortTrouble::WentAway, goneDevice_) + "; abra a porta de novo";
+}
+
 bool SerialLine::Open(const std::string& device, int baud) {
   Close();
   error_.clear();
   goneDevice_.clear();
   device_ = device;
   if (device.empty()) {
-    error_ = "no device given";
+    error_ = "nenhum dispositivo indicado";
     return false;
   }
   port_ = std::make_unique<QSerialPort>();
   port_->setPortName(QString::fromStdString(device));
+  errno = 0;
   if (!port_->open(QIODevice::ReadWrite)) {
-    error_ = "cannot open " + device + ": " + port_->errorString().toStdString();
+    const int systemErrno = errno;
+    error_ = PortErrorMessage(ClassifyPortError(port_->error(), systemErrno), device,
+                              port_->errorString().toStdString());
     port_.reset();
     return false;
   }
@@ -68,7 +109,8 @@ bool SerialLine::Open(const std::string& device, int baud) {
                        port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
                        port_->setFlowControl(QSerialPort::NoFlowControl);
   if (!settled) {
-    error_ = "cannot set " + std::to_string(baud) + " 8N1 on " + device + ": " + port_->errorString().toStdString();
+    error_ = "não foi possível configurar " + std::to_string(baud) + " 8N1 em " + device + " (" +
+             port_->errorString().toStdString() + ")";
     port_->close();
     port_.reset();
     return false;
@@ -100,7 +142,7 @@ bool SerialLine::WentAway() {
 }
 
 void SerialLine::GoneAway() {
-  error_ = "the device " + device_ + " went away (unplugged or closed)";
+  error_ = PortTroubleText(PortTrouble::WentAway, device_);
   goneDevice_ = device_;
   Close();
 }
@@ -122,6 +164,7 @@ bool SerialLine::WaitForDsr() {
   if (!modemLines_) return true;
   port_->setDataTerminalReady(true);
   const QDeadlineTimer deadline(timeoutMs_);
+  QDeadlineTimer pumpAt(kWaitPumpSliceMs);
   for (;;) {
     const QSerialPort::PinoutSignals lines = port_->pinoutSignals();
     if (port_->error() != QSerialPort::NoError) {
@@ -135,13 +178,17 @@ bool SerialLine::WaitForDsr() {
       return false;
     }
     QThread::msleep(std::min(kDsrPollMs, Remaining(deadline) + 1));
+    if (pumpAt.hasExpired()) {
+      RunWaitPump();
+      pumpAt.setRemainingTime(kWaitPumpSliceMs);
+    }
   }
 }
 
 bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   error_.clear();
   if (!IsOpen()) {
-    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    error_ = NotOpenText();
     return false;
   }
   // A command sent without fetching its reply (the capture tool's interrupt):
@@ -188,8 +235,9 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
   port_->flush();
   const QDeadlineTimer deadline(timeoutMs_);
   while (port_->bytesToWrite() > 0) {
-    if (port_->waitForBytesWritten(Remaining(deadline))) continue;
+    if (port_->waitForBytesWritten(Slice(deadline))) continue;
     if (WentAway()) return false;
+    if (SliceRanOut(*port_, deadline)) continue;
     if (deadline.hasExpired() || port_->error() != QSerialPort::NoError) {
       Fail("the command did not go out within " + WaitText());
       port_->clearError();
@@ -235,11 +283,12 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
 #ifdef Q_OS_UNIX
   const int fd = static_cast<int>(port_->handle());
   pollfd p{fd, POLLIN, 0};
-  const int ready = ::poll(&p, 1, Remaining(deadline));
+  const int ready = ::poll(&p, 1, Slice(deadline));
   if (ready < 0 && errno != EINTR) {
     Fail(std::string("cannot read: ") + std::strerror(errno));
     return -1;
   }
+  if (ready == 0 && !deadline.hasExpired()) RunWaitPump();
   if (ready <= 0) return 0;
   const ssize_t got = ::read(fd, input_.data(), input_.size());
   if (got > 0) return static_cast<long>(got);
@@ -255,8 +304,9 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
   }
   return 0;
 #else
-  if (!port_->waitForReadyRead(Remaining(deadline))) {
+  if (!port_->waitForReadyRead(Slice(deadline))) {
     if (WentAway()) return -1;
+    if (SliceRanOut(*port_, deadline)) return 0;
     if (port_->error() != QSerialPort::NoError && !deadline.hasExpired()) {
       Fail("cannot read: " + port_->errorString().toStdString());
       port_->clearError();
@@ -285,7 +335,7 @@ const LineReply& SerialLine::Finish(ReplyStatus status) {
 const LineReply& SerialLine::Receive() {
   assembler_.Reset();
   if (!IsOpen()) {
-    error_ = goneDevice_.empty() ? "no port is open" : "the device " + goneDevice_ + " went away; open the port again";
+    error_ = NotOpenText();
     return Finish(ReplyStatus::Failed);
   }
   error_.clear();

@@ -11,6 +11,7 @@
 // line tool; they work with or without a running Qt application object.
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ namespace ecf::serial {
 // The time-out 0 still waits this long, so that a printer at 9600 baud can
 // at least get a whole reply out.
 constexpr int kMinimumWaitMs = 1000;
+
+// While a call waits on the line (for the printer's DSR, for the command
+// to go out, for the reply) it runs the wait pump about every
+// kWaitPumpSliceMs, so that a desktop program's window stays live during a
+// long wait; never when what it waits for is already there. Process-wide;
+// empty (the default) waits without pumping. The pump must not use a
+// serial line itself: a call made from within it waits without pumping.
+constexpr int kWaitPumpSliceMs = 50;
+void SetWaitPump(std::function<void()> pump);
 
 enum class LineHandshake {
   DsrDtr,   // raise DTR, wait for the printer's DSR before sending
@@ -81,6 +91,7 @@ class SerialLine {
   bool WentAway();
   void Fail(const std::string& reason);
   std::string WaitText() const;
+  std::string NotOpenText() const;
   void GoneAway();
   // On Unix the command is written and the reply read straight on the
   // device; Qt's buffers serve only for what Qt read ahead (in an event

@@ -17,7 +17,7 @@ bool SerkalvoLink::IsOpen(int port) const {
 bool SerkalvoLink::OpenPort(int port, std::uint16_t timeoutSeconds) {
   error_.clear();
   if (!serial::PortMap::IsPort(port)) {
-    error_ = "no port " + std::to_string(port) + " (ports are 1 to 5)";
+    error_ = "a porta " + std::to_string(port) + " não existe (as portas vão de 1 a 5)";
     return false;
   }
   ClosePort(port);
@@ -63,7 +63,7 @@ void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, seria
   replyArea[0] = 0;
   const auto it = open_.find(lastOpened_);
   if (it == open_.end()) {
-    error_ = "no port is open";
+    error_ = "nenhuma porta está aberta";
     return;
   }
   // The command buffer holds 512 characters and the terminator; a text that

@@ -1,5 +1,6 @@
 #include "platform/vcl/bevel_panel.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,12 @@ void BevelPanel::SetBevels(Bevel inner, Bevel outer) {
   update();
 }
 
+void BevelPanel::SetKeyboardSelectable(bool on) {
+  keyboard_ = on;
+  setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+  update();
+}
+
 void BevelPanel::SetBorderSingle(bool single) {
   borderSingle_ = single;
   update();
@@ -75,10 +82,42 @@ void BevelPanel::paintEvent(QPaintEvent*) {
   }
   Frame3D(p, r, outer_);
   Frame3D(p, r, inner_);
+  if (keyboard_ && hasFocus()) {
+    // The classic dotted focus frame, just inside the bevels.
+    QPen dotted(Qt::black);
+    dotted.setStyle(Qt::DotLine);
+    p.setPen(dotted);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(1, 1, -2, -2));
+  }
   if (caption_.isEmpty()) return;
   p.setFont(font());
   p.setPen(isEnabled() ? captionColor_ : kShadow);
   p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+}
+
+void BevelPanel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool selects = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!keyboard_ || !selects || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat()) return;
+  QPointer<BevelPanel> self(this);
+  emit Click();
+  if (self) emit MouseUp(Qt::LeftButton);
+}
+
+void BevelPanel::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void BevelPanel::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void BevelPanel::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,10 @@
 // Click, then MouseUp; every release gives MouseUp, wherever the pointer
 // is, since the panel keeps the mouse from press to release. A popup menu
 // attached to the panel opens after the MouseUp of a right click.
+//
+// A panel made keyboard-selectable takes the focus by Tab and shows it with
+// a focus frame (unfocused it looks the same); Space or Enter then act as a
+// left click: Click, then MouseUp of the left button.
 #pragma once
 #include <QColor>
 #include <QPointer>
@@ -34,6 +38,9 @@ class BevelPanel : public QWidget {
   QColor CaptionColor() const { return captionColor_; }
   void SetColor(const QColor& color);  // background
 
+  void SetKeyboardSelectable(bool on);
+  bool KeyboardSelectable() const { return keyboard_; }
+
   void SetPopupMenu(QMenu* menu) { popup_ = menu; }
   QMenu* PopupMenu() const { return popup_; }
 
@@ -48,6 +55,9 @@ class BevelPanel : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   Bevel inner_ = Bevel::None;
@@ -56,6 +66,7 @@ class BevelPanel : public QWidget {
   QString caption_;
   QColor captionColor_ = Qt::black;
   bool leftPressed_ = false;
+  bool keyboard_ = false;
   QPointer<QMenu> popup_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/vcl/edit_mask.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -202,6 +203,50 @@ std::string EditMask::DisplayFromText(const std::string& text) const {
     }
   }
   return Lay(data, blank_);
+}
+
+bool EditMask::Filled(const std::string& display, std::size_t i) const {
+  return i < display.size() && !slots_[i].literal && display[i] != blank_;
+}
+
+int EditMask::TypedEnd(const std::string& display) const {
+  for (std::size_t i = slots_.size(); i > 0; --i)
+    if (Filled(display, i - 1)) return static_cast<int>(i);
+  return 0;
+}
+
+bool EditMask::IsWhole(const std::string& display) const {
+  if (IsEmpty()) return false;
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (!slots_[i].literal && !Filled(display, i)) return false;
+  return true;
+}
+
+int EditMask::EntryPosition(const std::string& display) const {
+  if (IsWhole(display)) return 0;
+  // The first input position at or after the end of what was typed...
+  for (std::size_t i = static_cast<std::size_t>(TypedEnd(display)); i < slots_.size(); ++i)
+    if (!slots_[i].literal) return static_cast<int>(i);
+  // ...or, the last one being typed, the first empty one before it.
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (!slots_[i].literal && !Filled(display, i)) return static_cast<int>(i);
+  return 0;
+}
+
+bool EditMask::HasInputFrom(int position) const {
+  for (std::size_t i = static_cast<std::size_t>(std::max(position, 0)); i < slots_.size(); ++i)
+    if (!slots_[i].literal) return true;
+  return false;
+}
+
+bool EditMask::ClickSelectsAll(const std::string& display, int wanted, bool entering) const {
+  return IsWhole(display) && (entering || wanted >= TypedEnd(display));
+}
+
+int EditMask::ClickPosition(const std::string& display, int wanted) const {
+  if (IsEmpty()) return wanted;
+  if (wanted >= 0 && wanted < TypedEnd(display)) return wanted;
+  return EntryPosition(display);
 }
 
 }  // namespace vcl

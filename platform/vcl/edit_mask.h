@@ -46,6 +46,25 @@ class EditMask {
   // does not accept leave it empty.
   std::string DisplayFromText(const std::string& text) const;
 
+  // Where the cursor goes in a box showing `display`. Typing needs an empty
+  // position at or after the cursor, else the character is lost.
+  //
+  // Every input position holds a character (nothing left to fill in).
+  bool IsWhole(const std::string& display) const;
+  // The place for entering the box: the first empty position that no typed
+  // character follows (the end of what was typed); when the last position
+  // is typed, the first empty one; 0 for a whole box.
+  int EntryPosition(const std::string& display) const;
+  // Where a click at `wanted` puts the cursor: there when it falls within
+  // what was typed (to mend it), else at the entry position.
+  int ClickPosition(const std::string& display, int wanted) const;
+  // A click selects a whole value: the click that enters the box, or one
+  // past the value's end (where nothing could be added).
+  bool ClickSelectsAll(const std::string& display, int wanted, bool entering) const;
+  // An input position stands at or after `position` (a character typed
+  // there has somewhere to go).
+  bool HasInputFrom(int position) const;
+
  private:
   enum class Case { Keep, Upper, Lower };
   struct Slot {
@@ -55,6 +74,9 @@ class EditMask {
   };
 
   bool Accepts(const Slot& slot, char c) const;
+  bool Filled(const std::string& display, std::size_t i) const;
+  // Just past the last typed input position (0 when none is typed).
+  int TypedEnd(const std::string& display) const;
   char Cased(const Slot& slot, char c) const;
   // Input characters of the text in order, blanks as spaces.
   std::string DataFromDisplay(const std::string& display) const;

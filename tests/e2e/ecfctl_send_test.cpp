@@ -77,7 +77,7 @@ TEST(EcfctlSend, BadUseExitsTwoAndSendsNothing) {
       {{"send", "--port", dev, "99"}, "unknown command number"},
       {{"send", "--port", dev, "53"}, "use ecfctl capture"},
       {{"send", "--port", dev}, "missing command number"},
-      {{"send", "--port", "/dev/no-such-printer", "17"}, "cannot open /dev/no-such-printer"},
+      {{"send", "--port", "/dev/no-such-printer", "17"}, "dispositivo /dev/no-such-printer não encontrado"},
       {{"send", "--port", "7=/dev/x", "17"}, "--port needs N=DEVICE with N from 1 to 5"},
   };
   for (const Case& c : cases) {

@@ -154,7 +154,7 @@ TEST(EmulatorExchange, HangupGivesAClearErrorNamingTheDevice) {
   EXPECT_EQ(result.reply, "");
   EXPECT_EQ(link.LastStatus(), serial::ReplyStatus::Failed);
   EXPECT_NE(link.LastError().find(printer.Device()), std::string::npos) << link.LastError();
-  EXPECT_NE(link.LastError().find("went away"), std::string::npos) << link.LastError();
+  EXPECT_NE(link.LastError().find("foi desconectado"), std::string::npos) << link.LastError();
 }
 
 TEST(EmulatorExchange, PortsSharingTheEmulatedDeviceShareOneLine) {
@@ -172,7 +172,7 @@ TEST(EmulatorExchange, PortsSharingTheEmulatedDeviceShareOneLine) {
   unsigned char area[kReplyAreaBytes];
   link.ExchangeDsrDts(kOpenCoupon.c_str(), area);
   EXPECT_EQ(area[0], 0);
-  EXPECT_EQ(link.LastError(), "no port is open");
+  EXPECT_EQ(link.LastError(), "nenhuma porta está aberta");
   // Reopening port 1 makes it the one exchanges go to.
   ASSERT_TRUE(link.OpenPort(1, 5));
   link.ExchangeXonXoff(kOpenCoupon.c_str(), area);
@@ -212,7 +212,7 @@ TEST(CaptureToolLink, BadPortsAndMissingDevicesSayWhy) {
   klvecf::KlvecfLink link(ports);
   EXPECT_EQ(link.OpenLink(6, 5, 0, 0), klvecf::kNoSuchPort);
   EXPECT_EQ(link.OpenLink(3, 5, 0, 0), klvecf::kCannotOpen);
-  EXPECT_NE(link.LastError().find("/dev/no-such-printer"), std::string::npos) << link.LastError();
+  EXPECT_EQ(link.LastError().rfind("Com3: dispositivo /dev/no-such-printer não encontrado", 0), 0u) << link.LastError();
   // Nothing went out, so the reply is empty at once.
   char buffer[16] = "untouched";
   link.SendCommand(NextLineCommand().c_str());

@@ -2,8 +2,11 @@
 // reply is recognised, cut, kept apart from the next one, and what silence,
 // a missing "}" and a vanished device give.
 #include <QElapsedTimer>
+#include <QSerialPort>
+#include <cerrno>
 #include <gtest/gtest.h>
 
+#include "platform/serial/port_errors.h"
 #include "platform/serial/serial_line.h"
 #include "tests/e2e/scripted_peer.h"
 
@@ -112,6 +115,28 @@ TEST(SerialLine, OverlongReplyIsCutTo255AndConsumedWhole) {
   EXPECT_EQ(setup.line.Exchange(kCommand, LineHandshake::DsrDtr).text, ".+0000next}");
 }
 
+TEST(SerialLine, ASilentPrinterRunsTheWaitPumpThroughTheTimeOut) {
+  LineOnPeer setup([](const std::string&) { return Chunks{}; });
+  int pumped = 0;
+  QElapsedTimer clock;
+  std::vector<qint64> at;
+  SetWaitPump([&] {
+    ++pumped;
+    at.push_back(clock.elapsed());
+  });
+  clock.start();
+  const LineReply reply = setup.line.Exchange(kCommand, LineHandshake::DsrDtr);
+  SetWaitPump(nullptr);
+  EXPECT_EQ(reply.status, ReplyStatus::Silent);
+  EXPECT_GE(clock.elapsed(), 1000);  // the whole time-out, not cut short by the slices
+  EXPECT_LT(clock.elapsed(), kBoundMs);
+  // About every 50 ms over the second: no stretch left without a pump.
+  ASSERT_GE(pumped, 10);
+  EXPECT_LT(at.front(), 500);
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i] - at[i - 1], 500) << i;
+  EXPECT_NE(setup.line.LastError().find("no reply within 1 s"), std::string::npos) << setup.line.LastError();
+}
+
 TEST(SerialLine, DeviceThatGoesAwayGivesAClearErrorNotAHang) {
   LineOnPeer setup([](const std::string&) { return Chunks{".+0000OK}"}; });
   ASSERT_EQ(setup.line.Exchange(kCommand, LineHandshake::DsrDtr).status, ReplyStatus::Complete);
@@ -124,21 +149,59 @@ TEST(SerialLine, DeviceThatGoesAwayGivesAClearErrorNotAHang) {
   EXPECT_EQ(reply.status, ReplyStatus::Failed);
   EXPECT_EQ(reply.text, "");
   EXPECT_NE(setup.line.LastError().find(device), std::string::npos) << setup.line.LastError();
-  EXPECT_NE(setup.line.LastError().find("went away"), std::string::npos) << setup.line.LastError();
+  EXPECT_NE(setup.line.LastError().find("foi desconectado"), std::string::npos) << setup.line.LastError();
   EXPECT_LT(clock.elapsed(), kBoundMs);
   // And it stays a clear error afterwards.
   EXPECT_FALSE(setup.line.IsOpen());
   EXPECT_EQ(setup.line.Exchange(kCommand, LineHandshake::XonXoff).status, ReplyStatus::Failed);
-  EXPECT_NE(setup.line.LastError().find("open the port again"), std::string::npos) << setup.line.LastError();
+  EXPECT_NE(setup.line.LastError().find("abra a porta de novo"), std::string::npos) << setup.line.LastError();
 }
 
 TEST(SerialLine, MissingDeviceCannotBeOpenedAndSaysWhy) {
   SerialLine line;
   EXPECT_FALSE(line.Open("/dev/no-such-printer"));
-  EXPECT_NE(line.LastError().find("cannot open /dev/no-such-printer: "), std::string::npos) << line.LastError();
-  EXPECT_GT(line.LastError().size(), std::string("cannot open /dev/no-such-printer: ").size());
+  // The Portuguese line, then the system's own text as the detail.
+  const std::string line1 = "dispositivo /dev/no-such-printer não encontrado (";
+  EXPECT_EQ(line.LastError().substr(0, line1.size()), line1) << line.LastError();
+  EXPECT_GT(line.LastError().size(), line1.size() + 1);
   EXPECT_EQ(line.Exchange(kCommand, LineHandshake::DsrDtr).status, ReplyStatus::Failed);
-  EXPECT_EQ(line.LastError(), "no port is open");
+  EXPECT_EQ(line.LastError(), "nenhuma porta está aberta");
+}
+
+// Each known cause of a port that cannot be opened in its own Portuguese
+// line: on real devices where the machine has them, else from the table.
+TEST(SerialLine, EachCauseOfAFailedOpenHasItsOwnLine) {
+  SerialLine notSerial;
+  EXPECT_FALSE(notSerial.Open("/dev/null"));
+  EXPECT_EQ(notSerial.LastError().rfind("/dev/null não é um dispositivo serial", 0), 0u) << notSerial.LastError();
+
+  LineOnPeer setup([](const std::string&) { return Chunks{".+0000OK}"}; });
+  SerialLine second;  // the same device, already open and locked by the first line
+  EXPECT_FALSE(second.Open(setup.peer.DevicePath()));
+  EXPECT_NE(second.LastError().find("está ocupado ou bloqueado por outro programa"), std::string::npos)
+      << second.LastError();
+
+  struct Case {
+    QSerialPort::SerialPortError qt;
+    int system;
+    PortTrouble trouble;
+  };
+  const Case cases[] = {
+      {QSerialPort::DeviceNotFoundError, ENOENT, PortTrouble::NotFound},
+      {QSerialPort::PermissionError, EACCES, PortTrouble::PermissionDenied},
+      {QSerialPort::PermissionError, EBUSY, PortTrouble::Busy},
+      {QSerialPort::PermissionError, ENOENT, PortTrouble::Busy},  // the device's lock file, held elsewhere
+      {QSerialPort::PermissionError, 0, PortTrouble::Busy},
+      {QSerialPort::OpenError, ENOENT, PortTrouble::NotFound},
+      {QSerialPort::ResourceError, EIO, PortTrouble::WentAway},
+      {QSerialPort::UnsupportedOperationError, ENOTTY, PortTrouble::NotSerial},
+      {QSerialPort::UnknownError, ENOTTY, PortTrouble::NotSerial},  // the errno knows better
+      {QSerialPort::UnknownError, 0, PortTrouble::Other},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyPortError(c.qt, c.system), c.trouble) << c.qt << " " << c.system;
+  EXPECT_EQ(PortErrorMessage(PortTrouble::PermissionDenied, "/dev/ttyS0", "Permission denied"),
+            "sem permissão para abrir /dev/ttyS0: o usuário precisa pertencer ao grupo dialout (Permission denied)");
+  EXPECT_EQ(PortErrorMessage(PortTrouble::Other, "/dev/ttyS0", ""), "não foi possível abrir /dev/ttyS0");
 }
 
 }  // namespace

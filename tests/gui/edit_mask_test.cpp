@@ -1,6 +1,7 @@
 // Edit masks as the VCL reads them, as pure text work and on the box.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "platform/vcl/edit_mask.h"
@@ -102,6 +103,122 @@ TEST(EditMask, ParsesFieldsDirectivesAndEscapes) {
   EXPECT_EQ(EditMask::Parse(">LL<>9;1;_").QtInputMask(), ">AA!0;_");
   EXPECT_EQ(EditMask::Parse(">LL;1;_").DisplayFromText("ab"), "AB");
   EXPECT_TRUE(EditMask::Parse("").IsEmpty());
+}
+
+struct CursorCase {
+  const char* mask;
+  const char* display;
+  bool whole;
+  int entry;         // where entering the box puts the cursor
+  int clickAt;       // a click there...
+  int clickPlaced;   // ...puts it here
+};
+
+TEST(EditMask, PutsTheCursorWhereTypingLands) {
+  const CursorCase cases[] = {
+      {"9999;0; ", "    ", false, 0, 3, 0},      // empty: at the start, wherever the click lands
+      {"9999;0; ", "12  ", false, 2, 4, 2},      // partly typed: at its end
+      {"9999;0; ", "12  ", false, 2, 1, 1},      // within the typed text: where clicked
+      {"9999;0; ", "0012", true, 0, 4, 0},       // whole
+      {"99/99/9999;1;_", "12/__/____", false, 3, 9, 3},   // past the literal
+      {"99/99/9999;1;_", "12/05/____", false, 6, 10, 6},
+      {"99/99/9999;1;_", "__/__/2023", false, 0, 10, 0},  // the end typed: the first blank
+      {"99/99/9999;1;_", "12/__/2023", false, 3, 4, 4},   // a gap inside the typed text
+      {"99:99:99;1; ", "10:20:30", true, 0, 2, 2},
+      {"!99;1;_", "_5", false, 0, 2, 0},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " [" + c.display + "]");
+    const EditMask mask = EditMask::Parse(c.mask);
+    EXPECT_EQ(mask.IsWhole(c.display), c.whole);
+    EXPECT_EQ(mask.EntryPosition(c.display), c.entry);
+    EXPECT_EQ(mask.ClickPosition(c.display, c.clickAt), c.clickPlaced);
+  }
+  // A whole value: selected by the click that enters the box or one past its end.
+  const EditMask digits = EditMask::Parse("9999;0; ");
+  EXPECT_TRUE(digits.ClickSelectsAll("0012", 1, true));
+  EXPECT_TRUE(digits.ClickSelectsAll("0012", 4, false));
+  EXPECT_FALSE(digits.ClickSelectsAll("0012", 2, false));  // mending a digit
+  EXPECT_FALSE(digits.ClickSelectsAll("12  ", 4, true));
+  EXPECT_FALSE(EditMask::Parse("99/99;1;_").HasInputFrom(5));
+  EXPECT_TRUE(EditMask::Parse("99/99;1;_").HasInputFrom(2));
+}
+
+// The box in a window of its own, active, so that clicks give it the focus
+// as they do on the screen.
+class MaskedEditInWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(200, 80);
+    other.setParent(&window);
+    other.setGeometry(5, 5, 80, 22);
+    box.setParent(&window);
+    box.setGeometry(5, 40, 120, 22);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other.setFocus();
+  }
+  // A click near the right end of the box, past everything typed.
+  void ClickRightEnd() { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 4, box.height() / 2)); }
+
+  QWidget window;
+  QLineEdit other;
+  MaskedEdit box;
+};
+
+TEST_F(MaskedEditInWindow, AClickPastTheBlanksTypesAtTheEndOfTheText) {
+  box.SetEditMask(QStringLiteral("9999;0; "));
+  ClickRightEnd();
+  ASSERT_TRUE(box.hasFocus());
+  QTest::keyClicks(&box, QStringLiteral("12"));
+  EXPECT_EQ(box.Text(), QStringLiteral("12"));
+  ClickRightEnd();  // again, in the box that has the focus: after the "12"
+  QTest::keyClicks(&box, QStringLiteral("3"));
+  EXPECT_EQ(box.Text(), QStringLiteral("123"));
+
+  box.SetEditMask(QStringLiteral("99/99/9999;1;_"));
+  box.SetText(QStringLiteral("14/  /    "));
+  other.setFocus();
+  ClickRightEnd();
+  QTest::keyClicks(&box, QStringLiteral("122023"));
+  EXPECT_EQ(box.Text(), QStringLiteral("14/12/2023"));
+}
+
+TEST_F(MaskedEditInWindow, EnteringAWholeValueSelectsItSoTypingReplacesIt) {
+  box.SetEditMask(QStringLiteral("9999;0; "));
+  box.SetText(QStringLiteral("0012"));
+  ClickRightEnd();
+  EXPECT_EQ(box.selectedText(), QStringLiteral("0012"));
+  QTest::keyClicks(&box, QStringLiteral("12"));
+  EXPECT_EQ(box.Text(), QStringLiteral("12"));
+  // The box has the focus already (the bench gives it on selection): a
+  // click past the whole value selects it too.
+  box.SetText(QStringLiteral("0012"));
+  ClickRightEnd();
+  QTest::keyClicks(&box, QStringLiteral("34"));
+  EXPECT_EQ(box.Text(), QStringLiteral("34"));
+
+  box.SetText(QStringLiteral("0040"));
+  other.setFocus();
+  QTest::keyClick(&other, Qt::Key_Tab);
+  ASSERT_TRUE(box.hasFocus());
+  QTest::keyClicks(&box, QStringLiteral("7"));
+  EXPECT_EQ(box.Text(), QStringLiteral("7"));
+}
+
+TEST_F(MaskedEditInWindow, ACharacterWithNowhereToGoIsRefusedAloud) {
+  box.SetEditMask(QStringLiteral("99;0; "));
+  QSignalSpy refused(&box, &MaskedEdit::KeyRefused);
+  box.setFocus();
+  QTest::keyClicks(&box, QStringLiteral("x"));  // no letter in a digit box
+  QTest::keyClicks(&box, QStringLiteral("12"));
+  QTest::keyClick(&box, Qt::Key_End);
+  QTest::keyClicks(&box, QStringLiteral("3"));  // the box is full
+  EXPECT_EQ(box.Text(), QStringLiteral("12"));
+  ASSERT_EQ(refused.count(), 2);
+  EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("x"));
+  EXPECT_EQ(refused.at(1).at(0).toString(), QStringLiteral("3"));
 }
 
 TEST(MaskedEdit, TypingReadsAsTheVclText) {

@@ -134,7 +134,7 @@ TEST_F(Execution, SilentPrinterGivesAnEmptyReply) {
 TEST_F(Execution, LinkErrorGetsAClearMessage) {
   RecordingLink link;
   link.reply.clear();
-  link.error = "the device /dev/ttyUSB0 went away";
+  link.error = "o dispositivo /dev/ttyUSB0 foi desconectado (removido ou fechado)";
   Open(link);
   Select("Esc23");
   PressExecuta();

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +38,9 @@ namespace {
 
 // The pages that come with the program, in the source tree.
 std::string SourceHelpDir() {
-  return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../help")).toStdString();
+  // This test's folder as the build names it (absolute, unlike a __FILE__
+  // that a compiler cache may have made relative to the build folder).
+  return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).absoluteFilePath(QStringLiteral("../../help")).toStdString();
 }
 
 QString Utf8(const std::string& cp1252) { return QString::fromStdString(ecf::Utf8FromCp1252(cp1252)); }
@@ -141,7 +146,8 @@ TEST_F(HelpWindow, LooksAsDrawn) {
   auto* memo1 = InHelp<QPlainTextEdit>("Memo1");
   EXPECT_EQ(memo1->geometry(), QRect(0, 49, 488, 309));
   EXPECT_TRUE(memo1->isReadOnly());
-  EXPECT_EQ(memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(memo1->lineWrapMode(), QPlainTextEdit::NoWrap);  // a page scrolls sideways rather than wrap
+  EXPECT_EQ(memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_EQ(memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(memo1->font().family(), QStringLiteral("Courier New"));
   EXPECT_EQ(memo1->palette().color(QPalette::Text), QColor(Qt::black));
@@ -345,7 +351,14 @@ TEST_F(HelpWindow, EveryIndexItemOpensItsPage) {
     }
   };
   EXPECT_EQ(form->HelpIndex()->objectName(), QStringLiteral("AjudaTotal"));
-  compare(form->HelpIndex(), ecf::AjudaTotal());
+  // Above the tree, the guide's item and a separator.
+  QMenu tree;
+  QList<QAction*> top = form->HelpIndex()->actions();
+  ASSERT_GE(top.size(), 2);
+  EXPECT_EQ(top[0]->text(), QString::fromUtf8(bench::kGuideCaption));
+  EXPECT_TRUE(top[1]->isSeparator());
+  tree.addActions(top.mid(2));
+  compare(&tree, ecf::AjudaTotal());
 
   Select(1);
   int items = 0;
@@ -370,10 +383,63 @@ TEST_F(HelpWindow, EveryIndexItemOpensItsPage) {
       EXPECT_FALSE(Text().isEmpty());
     }
   };
-  open(form->HelpIndex(), ecf::AjudaTotal());
+  open(&tree, ecf::AjudaTotal());
   EXPECT_EQ(items, 62);
   EXPECT_TRUE(messages.Requests().empty()) << messages.Texts().join(" | ").toStdString();
   EXPECT_EQ(form->CurrentCommand(), "01");
+}
+
+// The guide stays one item away whatever command is selected; Esc closes
+// the window as its close box does.
+TEST_F(HelpWindow, TheGuideFromTheIndexAndEscToClose) {
+  const std::string pages = SourceHelpDir();
+  help->SetHelpFolders({pages});
+  Select(15);
+  QAction* guide = form->HelpIndex()->findChild<QAction*>(QStringLiteral("GuiaBancada"));
+  ASSERT_NE(guide, nullptr);
+  ExpectBuild([&] { guide->trigger(); });
+  EXPECT_EQ(help->PageNumber(), "00");
+  EXPECT_EQ(Title(), QString::fromUtf8(bench::kGuideCaption));
+  EXPECT_EQ(Text(), PageText(pages, "00"));
+  EXPECT_EQ(form->CurrentCommand(), "15");
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !help->isVisible(); }, 5000));
+  EXPECT_TRUE(messages.Requests().empty());
+}
+
+// At every size each line of a page stays one line on the screen: the
+// larger sizes scroll sideways instead of wrapping.
+TEST_F(HelpWindow, NoSizeWrapsThePagesLines) {
+  help->SetHelpFolders({SourceHelpDir()});
+  auto* memo1 = InHelp<QPlainTextEdit>("Memo1");
+  struct Case {
+    ecf::HelpTextSize size;
+    bool wider;  // the 72 columns are wider than the memo
+  };
+  for (const Case& c : {Case{ecf::HelpTextSize::Pequeno, false}, Case{ecf::HelpTextSize::Medio, true},
+                        Case{ecf::HelpTextSize::Grande, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.size));
+    BackToMain();
+    form->HelpIndex()->SizeAction(c.size)->trigger();
+    ExpectBuild([&] { F1(); });  // page 00, 72 columns wide
+    memo1->viewport()->repaint();  // lays out the lines on view
+    QTextDocument* doc = memo1->document();
+    int laidOut = 0, wrapped = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      if (!b.layout() || b.layout()->lineCount() == 0) continue;
+      ++laidOut;
+      wrapped += b.layout()->lineCount() > 1;
+    }
+    EXPECT_GE(laidOut, 10);
+    EXPECT_EQ(wrapped, 0);
+    const int widest = QFontMetrics(memo1->font()).horizontalAdvance(QString(72, QLatin1Char('M')));
+    EXPECT_EQ(widest > memo1->viewport()->width(), c.wider);
+    // Wider: a horizontal scroll bar reaches the lines' ends.
+    if (c.wider) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return memo1->horizontalScrollBar()->maximum() > 0; }, 5000));
+    }
+  }
 }
 
 TEST_F(HelpWindow, TheDecidedItemsOpenTheirPages) {

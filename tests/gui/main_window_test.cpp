@@ -64,7 +64,8 @@ TEST_F(MainWindow, PaletteButtonsStandOnTheirGrid) {
     EXPECT_EQ(b->Caption().toStdString(), ecf::Utf8FromCp1252(entry->caption));
     EXPECT_TRUE(b->font().bold());
     EXPECT_EQ(b->font().pixelSize(), 11);
-    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);  // picked with the mouse only
+    // A click takes no focus; Tab reaches the palette at one button only.
+    EXPECT_EQ(b->focusPolicy(), entry->number == 1 ? Qt::TabFocus : Qt::NoFocus);
     EXPECT_EQ(b->BevelInner(), vcl::Bevel::Raised);
     EXPECT_EQ(b->BevelOuter(), vcl::Bevel::Raised);
     EXPECT_EQ(b->CaptionColor(), QColor(0, 0, 128));

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "bench_fixture.h"
+#include "platform/serkalvo/serkalvo_link.h"
 
 namespace benchtest {
 namespace {
@@ -47,13 +48,26 @@ TEST_F(Ports, ChoosingAPortOpensItWithTheTimeOutTyped) {
 
 TEST_F(Ports, FailedOpenLeavesNoPortChecked) {
   link.openSucceeds = false;
-  link.error = "Com2: cannot open /dev/ttyS1: Permission denied";
+  link.error = "Com2: sem permissão para abrir /dev/ttyS1: o usuário precisa pertencer ao grupo dialout";
   Choose(2);
   ASSERT_EQ(messages.Requests().size(), 1u);
   EXPECT_EQ(messages.Requests()[0].text, QString::fromUtf8("Erro na Abertura da Porta!"));
   EXPECT_EQ(messages.Requests()[0].detail.toStdString(), link.error);
   EXPECT_EQ(Checked(), 0);
   EXPECT_EQ(form->OpenedPort(), 0);
+
+  // On the real link, a device that is not there is named in Portuguese,
+  // the system's own words behind.
+  ecf::serial::PortMap ports;
+  ports.Map(3, "/dev/no-such-printer");
+  ecf::serkalvo::SerkalvoLink serial(ports);
+  Open(serial);
+  Choose(3);
+  ASSERT_EQ(messages.Requests().size(), 2u);
+  const std::string detail = messages.Requests()[1].detail.toStdString();
+  EXPECT_EQ(detail.rfind("Com3: dispositivo /dev/no-such-printer não encontrado (", 0), 0u) << detail;
+  EXPECT_EQ(Checked(), 0);
+  Open(link);
 
   // Closing the window then closes nothing.
   link.calls.clear();

@@ -1,0 +1,30 @@
+// Why a serial device could not be used, in the words a technician reads:
+// one Portuguese line per known cause, from Qt's serial port error and the
+// system's errno, the system's own text behind it as a detail.
+#pragma once
+#include <string>
+
+namespace ecf::serial {
+
+enum class PortTrouble {
+  NotFound,          // no such device
+  PermissionDenied,  // the user may not open it
+  Busy,              // open in, or locked by, another program
+  WentAway,          // unplugged or closed while in use
+  NotSerial,         // a device that is no serial line ("Inappropriate ioctl for device")
+  Other,
+};
+
+// `qtError` is a QSerialPort::SerialPortError, `systemErrno` the errno the
+// failing call left (0 when unknown). Qt's error decides where it names a
+// cause, the errno where Qt's does not. A permission error without EACCES
+// or EPERM behind it is a device busy or locked by another program.
+PortTrouble ClassifyPortError(int qtError, int systemErrno);
+
+// The Portuguese line for a cause, naming the device.
+std::string PortTroubleText(PortTrouble trouble, const std::string& device);
+
+// The line, then the system's text in parentheses when there is one.
+std::string PortErrorMessage(PortTrouble trouble, const std::string& device, const std::string& systemText);
+
+}  // namespace ecf::serial
