@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #endif
 
@@ -278,7 +277,8 @@ bool SerialLine::WriteNow(std::string_view command, std::size_t& sent) {
 
 long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
   // Qt's buffer first: an event loop may have read ahead of us.
-  if (port_->bytesAvailable() > 0) return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+  const qint64 room = static_cast<qint64>(input_.size());
+  if (port_->bytesAvailable() > 0) return static_cast<long>(port_->read(input_.data(), room));
 #ifdef Q_OS_UNIX
   const int fd = static_cast<int>(port_->handle());
   pollfd p{fd, POLLIN, 0};
@@ -313,7 +313,7 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
     }
     return 0;
   }
-  return static_cast<long>(port_->read(input_.data(), static_cast<qint64>(input_.size())));
+  return static_cast<long>(port_->read(input_.data(), room));
 #endif
 }
 

@@ -91,13 +91,18 @@ class SerialLine {
   bool WentAway();
   void Fail(const std::string& reason);
   std::string WaitText() const;
+  std::string NotOpenText() const;
   void GoneAway();
+  // On Unix the command is written and the reply read straight on the
+  // device; Qt's buffers serve only for what Qt read ahead (in an event
+  // loop) or the device could not take at once.
+  // Writes what the device takes now into `sent`; false when it failed.
   bool WriteNow(std::string_view command, std::size_t& sent);
+  // Bytes into input_: how many, 0 for none yet, -1 when the device failed.
   long ReadSome(const QDeadlineTimer& deadline);
   bool InputWaiting();
   void DropInput();
   const LineReply& Finish(ReplyStatus status);
-  std::string NotOpenText() const;
 
   std::unique_ptr<QSerialPort> port_;
   std::string device_;

@@ -157,6 +157,23 @@ TEST(SerialLine, DeviceThatGoesAwayGivesAClearErrorNotAHang) {
   EXPECT_NE(setup.line.LastError().find("abra a porta de novo"), std::string::npos) << setup.line.LastError();
 }
 
+// The wait for a reply ends as soon as the device goes: a read path that
+// missed the hang-up would wait out the whole time-out and call it silence.
+TEST(SerialLine, DeviceThatGoesAwayWhileTheReplyIsAwaitedEndsTheWait) {
+  LineOnPeer setup([](const std::string&) { return Chunks{}; });
+  setup.line.SetTimeoutSeconds(30);
+  ASSERT_TRUE(setup.line.Send(kCommand, LineHandshake::DsrDtr)) << setup.line.LastError();
+  ASSERT_TRUE(setup.peer.WaitForCommands(1, 5s));
+  setup.peer.Hangup();
+  QElapsedTimer clock;
+  clock.start();
+  const LineReply reply = setup.line.Receive();
+  EXPECT_EQ(reply.status, ReplyStatus::Failed);
+  EXPECT_NE(setup.line.LastError().find("foi desconectado"), std::string::npos) << setup.line.LastError();
+  EXPECT_LT(clock.elapsed(), kBoundMs);
+  EXPECT_FALSE(setup.line.IsOpen());
+}
+
 TEST(SerialLine, MissingDeviceCannotBeOpenedAndSaysWhy) {
   SerialLine line;
   EXPECT_FALSE(line.Open("/dev/no-such-printer"));
