@@ -11,6 +11,7 @@
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/stop_signals.h"
 #include "platform/vcl/app_icon.h"
+#include "platform/vcl/display_check.h"
 
 namespace {
 
@@ -34,7 +35,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Where no display can be opened, a clear word and how to run without one.
+  static const char kNoDisplay[] =
+      "não há tela disponível para a janela (DISPLAY não definido ou inacessível). "
+      "Para rodar sem tela: QT_QPA_PLATFORM=offscreen provex ...";
+  if (vcl::NoDisplayNamed()) {
+    std::fprintf(stderr, "provex: %s\n", kNoDisplay);
+    return 1;
+  }
+  vcl::ExitClearlyWithoutDisplay("provex", kNoDisplay, 1);
   QApplication app(argc, argv);  // takes Qt's own arguments out
+  vcl::DisplayOpened();
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/stop_signals.h"
 #include "platform/vcl/app_icon.h"
+#include "platform/vcl/display_check.h"
 #include "platform/vcl/message_box.h"
 #include "protocol/text_cp1252.h"
 
@@ -33,29 +33,6 @@ void SendMessagesToStandardError() {
 constexpr char kNoDisplay[] =
     "não há tela disponível para a janela (DISPLAY não definido ou inacessível). "
     "Para rodar sem tela, use a linha de comando (tavo PORTA INICIAL FINAL) ou QT_QPA_PLATFORM=offscreen.";
-
-bool NoDisplayHere() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-  return false;
-#endif
-}
-
-// A display that is named but cannot be reached makes Qt give up with a
-// fatal message while the application starts: say why in our words instead.
-void ExplainFatalDisplayErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    return;
-  }
-  if (message.contains(QLatin1String("platform plugin"))) {
-    PrintError(kNoDisplay);
-    std::_Exit(tavo::kExitNoDisplay);
-  }
-  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
 
 }  // namespace
 
@@ -83,19 +60,19 @@ int main(int argc, char** argv) {
 
   if (commandLine.capture) {
     // A reading from the command line also runs where there is no display.
-    if (NoDisplayHere()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (vcl::NoDisplayNamed()) qputenv("QT_QPA_PLATFORM", "offscreen");
     SendMessagesToStandardError();
-  } else if (NoDisplayHere()) {
+  } else if (vcl::NoDisplayNamed()) {
     PrintError(kNoDisplay);
     return tavo::kExitNoDisplay;
   }
   ecf::process::CatchStopSignals();
-  qInstallMessageHandler(ExplainFatalDisplayErrors);
+  vcl::ExitClearlyWithoutDisplay("tavo", kNoDisplay, tavo::kExitNoDisplay);
   // Qt sees only the program's name: every argument is the tool's own, so
   // that no positional argument can be taken for one of Qt's options.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  qInstallMessageHandler(nullptr);
+  vcl::DisplayOpened();
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("TAVO"));
 

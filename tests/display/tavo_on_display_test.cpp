@@ -164,5 +164,37 @@ TEST_F(TavoOnDisplay, ProvexCloseBoxInMidCaptureStopsTheReadingAndKeepsItsLines)
   QDir::setCurrent(before);
 }
 
+// Where no display can be opened at all, or one is named that cannot be
+// reached, both window programs say so in their words and end with their
+// status: no abort.
+TEST(WithoutDisplay, WindowProgramsSaySoAndEnd) {
+  struct Case {
+    const char* path;
+    int status;
+  };
+  for (const Case& c : {Case{PROVEX_PATH, 1}, Case{TAVO_PATH, 7}}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(c.path) + (named ? " with a display that is not there" : " without a display"));
+      QProcess process;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+      env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+      if (named)
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":7777"));
+      else
+        env.remove(QStringLiteral("DISPLAY"));
+      process.setProcessEnvironment(env);
+      process.start(QString::fromLatin1(c.path), {});
+      ASSERT_TRUE(process.waitForStarted(kBoundMs));
+      ASSERT_TRUE(process.waitForFinished(kBoundMs));
+      EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(process.exitCode(), c.status);
+      const QString err = QString::fromUtf8(process.readAllStandardError());
+      EXPECT_TRUE(err.contains(QStringLiteral("não há tela disponível"))) << err.toStdString();
+      EXPECT_TRUE(err.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen"))) << err.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace displaytest
