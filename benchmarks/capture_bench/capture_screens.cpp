@@ -47,7 +47,7 @@ class PictureLink : public ecf::emu::InProcessSerialLink {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: capture_screens capture FILE.png [LINE] | help FILE.png [NN]\n");
+  std::fprintf(stderr, "usage: capture_screens capture FILE.png [LINE] | capture-end FILE.png | help FILE.png [NN]\n");
   return 2;
 }
 
@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
   options.linesPerRecord = 3;
   ecf::emu::EmulatedPrinter printer(options);
   QWidget* window = nullptr;
-  const int atLine = what == "capture" && argc > 3 ? std::atoi(argv[3]) : 40;
+  // capture-end: the whole reading, and the window as it ends (no line is
+  // the picture's line).
+  const int atLine = what == "capture-end" ? -1 : what == "capture" && argc > 3 ? std::atoi(argv[3]) : 40;
   const std::string target = QDir(startDir).absoluteFilePath(QString::fromLocal8Bit(path)).toStdString();
   PictureLink link(printer, window, atLine, target.c_str());
   bench::FormECF form(link);
@@ -95,6 +97,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (what == "capture-end") {
+    form.PaletteClick(53);
+    form.Record().SetText("EdTavoIni", "1");
+    form.Record().SetText("EdTavoFim", "60");
+    form.Panels().Refresh();
+    form.BtEnviaClick();
+    QTest::qWait(100);  // the log's last paint
+    return form.grab().save(QString::fromStdString(target)) ? 0 : 1;
   }
   if (what == "help") {
     const int number = argc > 3 ? std::atoi(argv[3]) : 13;
