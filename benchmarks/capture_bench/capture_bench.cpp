@@ -91,16 +91,30 @@ class TimedLink : public ecf::SerialLinkBinding {
   }
   std::string LastError() const override { return inner_.LastError(); }
 
+  // Room for every stamp, taken and touched before the capture starts, so
+  // that the memory the capture takes is the window's, not these records'.
+  void Prepare(std::size_t count) {
+    stamps.assign(count, Clock::time_point());
+    cpu.assign(count, 0.0);
+  }
+  // Down to the stamps taken, after the capture.
+  void Settle() {
+    stamps.resize(taken_);
+    cpu.resize(taken_);
+  }
+
   std::vector<Clock::time_point> stamps;  // the start reply, then every line request
   std::vector<double> cpu;                // the thread's processor time at the same moments
 
  private:
   void Stamp(const char* command) {
-    if (stamps.empty() || nextLine_ == command) {
-      stamps.push_back(Clock::now());
-      cpu.push_back(ThreadMicros());
+    if ((taken_ == 0 || nextLine_ == command) && taken_ < stamps.size()) {
+      stamps[taken_] = Clock::now();
+      cpu[taken_] = ThreadMicros();
+      ++taken_;
     }
   }
+  std::size_t taken_ = 0;
   ecf::SerialLinkBinding& inner_;
   const std::string nextLine_ = ecf::NextLineCommand();
 };
@@ -211,11 +225,13 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
   form.Panels().Refresh();
   QApplication::processEvents();
 
+  link.Prepare(static_cast<std::size_t>(expected) + 2);
   const double rssBefore = StatusMiB("VmRSS");
   const Clock::time_point begin = Clock::now();
   form.BtEnviaClick();
   const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   const double rssAfter = StatusMiB("VmRSS"), rssPeak = StatusMiB("VmHWM");
+  link.Settle();
 
   const std::vector<Clock::time_point>& t = link.stamps;
   const long captured = CountLines("14122023.KLV");
@@ -248,6 +264,10 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
   std::printf("  memory (resident): %.1f MiB at the start, %.1f MiB when the capture starts, %.1f MiB at the end;"
               " peak %.1f MiB\n",
               rssAtStart, rssBefore, rssAfter, rssPeak);
+  // The benchmark's own records of every line are in place before the
+  // capture starts: what the capture adds is the window's.
+  std::printf("  memory the capture added (the window's, the benchmark's records left out): %.1f MiB\n",
+              rssAfter - rssBefore);
   if (serial && !ecfctl.empty()) {
     serialLink->ClosePort(1);  // the device is opened for one program at a time
     const double perLine = EcfctlMicrosPerLine(ecfctl, front.DevicePath(), end, expected);
