@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#ifndef TALONEX_VERSION
-#define TALONEX_VERSION "1.1"
-#endif
+#include "talonex_version.h"
 
 namespace bench {
 
@@ -32,7 +30,7 @@ CommandLine ParseCommandLine(std::vector<std::string> args) {
       const std::string file = joined ? args[i].substr(10) : i + 1 < args.size() ? args[i + 1] : std::string();
       if (file.empty()) {
         line.action = CommandLine::Action::Error;
-        line.error = "--journal needs a file name";
+        line.error = "--journal precisa de um nome de arquivo";
         return line;
       }
       line.journalFile = file;
@@ -49,29 +47,32 @@ CommandLine ParseCommandLine(std::vector<std::string> args) {
   }
   if (!args.empty()) {
     line.action = CommandLine::Action::Error;
-    line.error = args.front().rfind("-", 0) == 0 ? "unknown option '" + args.front() + "'"
-                                                 : "unexpected argument '" + args.front() + "'";
+    line.error = args.front().rfind("-", 0) == 0 ? "opção desconhecida '" + args.front() + "'"
+                                                 : "argumento inesperado '" + args.front() + "'";
   }
   return line;
 }
 
 std::string UsageText() {
   return std::string(
-             "Usage: provex [--port N=DEVICE]... [--emulate] [--baud N] [--journal FILE | --no-journal]\n"
-             "The command test bench of the Kalvo fiscal printer (ECF): pick a command on the\n"
-             "palette, fill in its fields, press Executa, see the command as sent and the reply.\n"
+             "Uso: provex [--port N=DISPOSITIVO]... [--emulate] [--baud N] [--journal ARQUIVO | --no-journal]\n"
+             "A bancada de teste de comandos da impressora fiscal Kalvo (ECF): escolha um comando na\n"
+             "paleta, preencha seus campos, pressione Executa e veja o comando enviado e a resposta.\n"
              "\n"
-             "Options:\n") +
+             "Opções:\n") +
          ecf::link::kLinkOptionsUsage +
-         "  --journal FILE        write the journal of exchanges to FILE\n"
-         "  --no-journal          keep no journal (by default every exchange goes to\n"
-         "                        talonex/journal/YYYY-MM-DD.ecf in the user's data folder)\n"
-         "  -h, --help            show this help and exit\n"
-         "  -V, --version         show the version and exit\n"
+         "  --journal ARQUIVO     grava o diário das trocas em ARQUIVO\n"
+         "  --no-journal          não mantém diário (por padrão cada troca vai para\n"
+         "                        talonex/journal/AAAA-MM-DD.ecf na pasta de dados do usuário)\n"
+         "  -h, --help            mostra esta ajuda e sai\n"
+         "  -V, --version         mostra a versão e sai\n"
          "\n"
-         "Example: provex --emulate     (the emulated printer behind Com1 to Com5)\n"
-         "Help pages E00.TXT to E77.TXT are looked for in the current directory, then beside\n"
-         "the program.\n";
+         "Saída: 0 janela fechada, 1 a ligação com a impressora não pôde ser preparada,\n"
+         "       2 linha de comando inválida, 5 captura interrompida por sinal\n"
+         "\n"
+         "Exemplo: provex --emulate     (a impressora emulada atrás de Com1 a Com5)\n"
+         "As páginas de ajuda E00.TXT a E77.TXT são procuradas na pasta atual e depois ao lado\n"
+         "do programa.\n";
 }
 
 std::string VersionText() { return std::string("provex ") + TALONEX_VERSION + "\n"; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulator/fronts.h"
+#include "tools/cli_usage.h"
 #include "tools/subcommands.h"
 
 namespace ecf {
@@ -14,21 +15,23 @@ namespace ecf {
 namespace {
 
 const char kEmulateUsage[] =
-    "usage: ecfctl emulate [--link PATH] [--baud N] [--fault MODE]... [--log FILE]\n"
-    "                      [--reductions N] [--lines-per-record N]\n"
+    "uso: ecfctl emulate [--link CAMINHO] [--baud N] [--emulate-fault MODO]...\n"
+    "                    [--emulate-log ARQUIVO] [--reductions N] [--lines-per-record N]\n"
     "\n"
-    "Runs the emulated printer on a pseudo-terminal until SIGINT or SIGTERM.\n"
-    "Prints the device path on the first line of standard output and, with\n"
-    "--link, the link's path on the second.\n"
+    "Roda a impressora emulada num pseudoterminal até SIGINT ou SIGTERM.\n"
+    "Mostra o caminho do dispositivo na primeira linha da saída padrão e, com\n"
+    "--link, o caminho do link na segunda.\n"
+    "saída: 0 parada por sinal, 1 o pseudoterminal não pôde ser aberto, 2 argumentos inválidos\n"
     "\n"
-    "  --link PATH            make PATH a symbolic link to the device\n"
-    "  --baud N               pace replies as a line at N baud would (10 bits a byte)\n"
-    "  --fault MODE           silent, garbage, no-brace, overlong, error-at=N, drop-at=N\n"
-    "                         (repeatable; error-at and drop-at count the lines of a\n"
-    "                         reading from 1, the reply to its start command being 1)\n"
-    "  --log FILE             append every command received, one line each, ESC as <ESC>\n"
-    "  --reductions N         reductions already in the fiscal memory (0 to 9999, default 120)\n"
-    "  --lines-per-record N   lines each reduction gives in a reading (1 to 1000, default 1)\n";
+    "  --link CAMINHO           faz de CAMINHO um link simbólico para o dispositivo\n"
+    "  --baud N                 responde no ritmo de uma linha a N baud (10 bits por byte)\n"
+    "  --emulate-fault MODO     silent, garbage, no-brace, overlong, error-at=N, drop-at=N\n"
+    "                           (repetível; error-at e drop-at contam as linhas de uma\n"
+    "                           leitura a partir de 1, sendo 1 a resposta ao seu início)\n"
+    "  --emulate-log ARQUIVO    acrescenta cada comando recebido, um por linha, ESC como <ESC>\n"
+    "  --reductions N           reduções já na memória fiscal (0 a 9999, padrão 120)\n"
+    "  --lines-per-record N     linhas que cada redução dá numa leitura (1 a 1000, padrão 1)\n"
+    "  -h, --help               mostra esta ajuda e sai\n";
 
 bool ParseInt(const std::string& text, long low, long high, int& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -38,10 +41,7 @@ bool ParseInt(const std::string& text, long low, long high, int& out) {
   return true;
 }
 
-int BadArguments(const std::string& message) {
-  std::cerr << "ecfctl emulate: " << message << "\n" << kEmulateUsage;
-  return 2;
-}
+int BadArguments(const std::string& message) { return BadUse("emulate", message); }
 
 }  // namespace
 
@@ -64,27 +64,30 @@ int RunEmulate(std::vector<std::string> args) {
       value = args[i + 1];
       hasValue = true;
     }
-    const bool known = name == "--link" || name == "--baud" || name == "--fault" || name == "--log" ||
-                       name == "--reductions" || name == "--lines-per-record";
-    if (!known) return BadArguments("unknown argument '" + args[i] + "'");
-    if (!hasValue) return BadArguments(name + " needs a value");
+    // --fault and --log are the older names, still taken.
+    if (name == "--fault") name = "--emulate-fault";
+    if (name == "--log") name = "--emulate-log";
+    const bool known = name == "--link" || name == "--baud" || name == "--emulate-fault" ||
+                       name == "--emulate-log" || name == "--reductions" || name == "--lines-per-record";
+    if (!known) return BadArguments(UnknownOptionText(args[i].substr(0, args[i].find('='))));
+    if (!hasValue) return BadArguments(name + " precisa de um valor");
     if (args[i].find('=') == std::string::npos) ++i;
 
     if (name == "--link") {
-      if (value.empty()) return BadArguments("--link needs a path");
+      if (value.empty()) return BadArguments("--link precisa de um caminho");
       options.linkPath = value;
-    } else if (name == "--log") {
-      if (value.empty()) return BadArguments("--log needs a file");
+    } else if (name == "--emulate-log") {
+      if (value.empty()) return BadArguments("--emulate-log precisa de um arquivo");
       options.logPath = value;
     } else if (name == "--baud") {
-      if (!ParseInt(value, 1, 4000000, options.baud)) return BadArguments("bad baud rate '" + value + "'");
-    } else if (name == "--fault") {
-      if (!emu::ParseFault(value, options.faults)) return BadArguments("unknown fault '" + value + "'");
+      if (!ParseInt(value, 1, 4000000, options.baud)) return BadArguments("velocidade inválida '" + value + "'");
+    } else if (name == "--emulate-fault") {
+      if (!emu::ParseFault(value, options.faults)) return BadArguments("falha desconhecida '" + value + "'");
     } else if (name == "--reductions") {
       if (!ParseInt(value, 0, emu::kMaxReductions, options.printer.reductions))
-        return BadArguments("--reductions takes 0 to " + std::to_string(emu::kMaxReductions));
+        return BadArguments("--reductions aceita de 0 a " + std::to_string(emu::kMaxReductions));
     } else if (!ParseInt(value, 1, emu::kMaxLinesPerRecord, options.printer.linesPerRecord)) {
-      return BadArguments("--lines-per-record takes 1 to " + std::to_string(emu::kMaxLinesPerRecord));
+      return BadArguments("--lines-per-record aceita de 1 a " + std::to_string(emu::kMaxLinesPerRecord));
     }
   }
 

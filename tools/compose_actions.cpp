@@ -5,6 +5,8 @@
 #include "commands/exits.h"
 #include "commands/selection.h"
 #include "commands/wire_safety.h"
+#include "platform/vcl/edit_mask.h"
+#include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
 
 namespace ecf {
@@ -38,7 +40,49 @@ int CaptureType(const PanelRecord& record) {
   return 2;
 }
 
+// What position i of a box showing `display` holds once c is typed there
+// (the mask may change its case), or '\0' when the position does not take c.
+char TakenAt(const vcl::EditMask& mask, const std::string& display, std::size_t i, char c) {
+  std::string candidate = display;
+  candidate[i] = c;
+  const std::string laid = mask.DisplayFromText(mask.TextFromDisplay(candidate));
+  if (i >= laid.size() || std::toupper(static_cast<unsigned char>(laid[i])) != std::toupper(static_cast<unsigned char>(c)))
+    return '\0';
+  return laid[i];
+}
+
 }  // namespace
+
+std::string TypeThroughMask(const std::string& written, const std::string& value, int& lost) {
+  lost = 0;
+  const vcl::EditMask mask = vcl::EditMask::Parse(written);
+  if (mask.IsEmpty()) return value;
+  const std::string empty = mask.EmptyDisplay();
+  std::string display = empty;
+  // Literals show in the empty box; input positions show the blank.
+  auto isInput = [&](std::size_t i) { return empty[i] == mask.Blank(); };
+  std::size_t cursor = 0;
+  for (char c : value) {
+    std::size_t next = cursor;
+    while (next < display.size() && !isInput(next)) ++next;
+    if (next < display.size()) {
+      if (const char taken = TakenAt(mask, display, next, c)) {
+        display[next] = taken;
+        cursor = next + 1;
+        continue;
+      }
+    }
+    // A literal typed where it stands ahead: the cursor moves past it.
+    std::size_t literal = cursor;
+    while (literal < display.size() && (isInput(literal) || empty[literal] != c)) ++literal;
+    if (literal < display.size()) {
+      cursor = literal + 1;
+      continue;
+    }
+    ++lost;
+  }
+  return mask.TextFromDisplay(display);
+}
 
 int ParseCommandNumber(const std::string& text) {
   if (text.empty() || text.size() > 2) return -1;
@@ -54,6 +98,7 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   const int number = ParseCommandNumber(numberText);
   if (number < 0) return Fail(2, "unknown command number '" + numberText + "' (01 to 52 but 32 and 37, or 53)");
 
+  std::vector<std::string> warnings;
   PanelRecord record = StartRecord();
   ApplyActivationPresets(record, clock);
   SelectCommand(number, record, clock);
@@ -92,8 +137,19 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
       if (!IsValidUtf8(value)) return Fail(2, "the value of '" + name + "' is not valid UTF-8");
       const std::string text = Cp1252FromUtf8(value);
       if (control->maxLength > 0 && static_cast<int>(text.size()) > control->maxLength)
-        return Fail(2, "'" + name + "' takes at most " + std::to_string(control->maxLength) + " characters");
-      record.SetText(name, text);
+        return Fail(2, "'" + name + "' aceita no máximo " + std::to_string(control->maxLength) + " caracteres");
+      if (!control->mask.empty()) {
+        // The window's box takes what its mask lets through, as typed.
+        int lost = 0;
+        const std::string typed = TypeThroughMask(control->mask, text, lost);
+        if (lost > 0)
+          warnings.push_back("a máscara de '" + name + "' (" + control->mask + ") não aceitou " +
+                             std::to_string(lost) + " caractere(s) de '" + value + "'; o campo ficou com '" +
+                             Utf8FromCp1252(typed) + "'");
+        record.SetText(name, typed);
+      } else {
+        record.SetText(name, text);
+      }
     } else {
       return Fail(2, "'" + name + "' cannot be typed into");
     }
@@ -114,6 +170,12 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   } else {
     out.command = Compose(number, record);
   }
+  out.warnings = std::move(warnings);
+  if (!FitsCommandBuffer(out.command.text, out.command.continuation))
+    out.warnings.push_back("o comando tem " +
+                           std::to_string(out.command.text.size() + out.command.continuation.size()) +
+                           " caracteres, mais que os " + std::to_string(kCommandBufferChars) +
+                           " que 'ecfctl send' aceita");
   return out;
 }
 
