@@ -7,7 +7,7 @@
 
 namespace ecf {
 
-const char kJournalUsage[] = "  --journal FILE        append the exchange to the journal FILE (script format)\n";
+const char kJournalUsage[] = "  --journal ARQUIVO     acrescenta a troca ao diário ARQUIVO (no formato dos roteiros)\n";
 
 namespace {
 

@@ -20,10 +20,10 @@ const ControlDef* ControlOf(const PanelDef* panel, const std::string& name) {
 }
 
 std::string PanelNames(const PanelDef* panel) {
-  if (!panel) return "this command has no panel";
+  if (!panel) return "este comando não tem painel";
   std::string names;
   for (const auto& c : panel->controls) names += (names.empty() ? "" : " ") + c.name;
-  return "controls: " + names;
+  return "controles: " + names;
 }
 
 ComposeOutcome Fail(int code, std::string message) {
@@ -96,7 +96,7 @@ int ParseCommandNumber(const std::string& text) {
 ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vector<std::string>& actions,
                                   const Clock& clock) {
   const int number = ParseCommandNumber(numberText);
-  if (number < 0) return Fail(2, "unknown command number '" + numberText + "' (01 to 52 but 32 and 37, or 53)");
+  if (number < 0) return Fail(2, "número de comando desconhecido '" + numberText + "' (01 a 52 exceto 32 e 37, ou 53)");
 
   std::vector<std::string> warnings;
   PanelRecord record = StartRecord();
@@ -108,33 +108,33 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
     if (action.size() > 1 && (action[0] == '@' || action[0] == '+')) {
       const std::string name = action.substr(1);
       const ControlDef* control = ControlOf(panel, name);
-      if (!control) return Fail(2, "no control '" + name + "' on this command's panel; " + PanelNames(panel));
+      if (!control) return Fail(2, "nenhum controle '" + name + "' no painel deste comando; " + PanelNames(panel));
       if (action[0] == '@') {
-        if (!control->IsBox()) return Fail(2, "'" + name + "' is not a box, it cannot be left");
+        if (!control->IsBox()) return Fail(2, "'" + name + "' não é uma caixa, não se pode sair dela");
         const ExitOutcome left = LeaveControl(name, record);
         if (!left.ok) return Fail(1, Utf8FromCp1252(left.message));
       } else {
         if (control->kind != ControlKind::Button || !control->press)
-          return Fail(2, "'" + name + "' is not a list-builder button");
+          return Fail(2, "'" + name + "' não é um botão de lista");
         PressButton(name, record);
       }
       continue;
     }
     const auto eq = action.find('=');
     if (eq == std::string::npos || eq == 0)
-      return Fail(2, "malformed action '" + action + "' (use NAME=VALUE, @NAME or +NAME)");
+      return Fail(2, "ação malformada '" + action + "' (use NOME=VALOR, @NOME ou +NOME)");
     const std::string name = action.substr(0, eq);
     const std::string value = action.substr(eq + 1);
     const ControlDef* control = ControlOf(panel, name);
-    if (!control) return Fail(2, "no control '" + name + "' on this command's panel; " + PanelNames(panel));
+    if (!control) return Fail(2, "nenhum controle '" + name + "' no painel deste comando; " + PanelNames(panel));
     if (control->IsToggle()) {
-      if (value != "1" && value != "0") return Fail(2, "'" + name + "' takes 1 or 0, not '" + value + "'");
+      if (value != "1" && value != "0") return Fail(2, "'" + name + "' aceita 1 ou 0, não '" + value + "'");
       if (value == "1")
         CheckRadio(record, name);
       else
         record.SetChecked(name, false);
     } else if (control->IsBox() && control->kind != ControlKind::ReadOnlyEdit) {
-      if (!IsValidUtf8(value)) return Fail(2, "the value of '" + name + "' is not valid UTF-8");
+      if (!IsValidUtf8(value)) return Fail(2, "o valor de '" + name + "' não é UTF-8 válido");
       const std::string text = Cp1252FromUtf8(value);
       if (control->maxLength > 0 && static_cast<int>(text.size()) > control->maxLength)
         return Fail(2, "'" + name + "' aceita no máximo " + std::to_string(control->maxLength) + " caracteres");
@@ -151,7 +151,7 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
         record.SetText(name, text);
       }
     } else {
-      return Fail(2, "'" + name + "' cannot be typed into");
+      return Fail(2, "não se pode digitar em '" + name + "'");
     }
   }
 
@@ -192,11 +192,11 @@ std::string TakeClockOptions(std::vector<std::string>& args, SettableClock& cloc
     const std::string value = args[i + 1];
     if (a == "--today") {
       const auto d = ParseDate(value);
-      if (!d || value.size() != 10) return "--today takes DD/MM/YYYY, not '" + value + "'";
+      if (!d || value.size() != 10) return "--today aceita DD/MM/AAAA, não '" + value + "'";
       when.year = d->year, when.month = d->month, when.day = d->day;
     } else {
       const auto t = ParseTime(value);
-      if (!t || value.size() != 8) return "--now takes HH:MM:SS, not '" + value + "'";
+      if (!t || value.size() != 8) return "--now aceita HH:MM:SS, não '" + value + "'";
       when.hour = t->hour, when.minute = t->minute, when.second = t->second;
     }
     fixed = true;

@@ -74,7 +74,7 @@ TEST(EcfctlSend, BadUseExitsTwoAndSendsNothing) {
       {{"send", "--port", dev, "--handshake", "rts", "17"}, "--handshake precisa de dsr ou xon"},
       {{"send", "--port", dev, "--timeout", "x", "17"}, "--timeout precisa de segundos inteiros"},
       {{"send", "--port", dev, "--com", "6", "17"}, "--com precisa de um número de porta de 1 a 5"},
-      {{"send", "--port", dev, "99"}, "unknown command number"},
+      {{"send", "--port", dev, "99"}, "número de comando desconhecido"},
       {{"send", "--port", dev, "53"}, "use ecfctl capture"},
       {{"send", "--port", dev}, "falta o número do comando"},
       {{"send", "--port", "/dev/no-such-printer", "17"}, "dispositivo /dev/no-such-printer não encontrado"},
