@@ -49,6 +49,7 @@ int RunSend(std::vector<std::string> args) {
   // Nothing went out when the composition failed, so it is a bad argument
   // here, a date check included.
   if (composed.exitCode != 0) return Fail(kBadUse, composed.message);
+  for (const std::string& warning : composed.warnings) std::cerr << "ecfctl send: aviso: " << warning << "\n";
 
   if (std::string error = link.Open(); !error.empty()) return Fail(kBadUse, error);
   const auto start = std::chrono::steady_clock::now();
