@@ -1,5 +1,7 @@
 #include "bench/command_line.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <algorithm>
 
 #include "talonex_version.h"
@@ -21,35 +23,38 @@ CommandLine ParseCommandLine(std::vector<std::string> args) {
     line.action = CommandLine::Action::Version;
     return line;
   }
-  for (std::size_t i = 0; i < args.size();) {
-    if (args[i] == "--no-journal") {
-      line.journal = false;
-      args.erase(args.begin() + static_cast<long>(i));
-    } else if (args[i] == "--journal" || args[i].rfind("--journal=", 0) == 0) {
-      const bool joined = args[i] != "--journal";
-      const std::string file = joined ? args[i].substr(10) : i + 1 < args.size() ? args[i + 1] : std::string();
-      if (file.empty()) {
-        line.action = CommandLine::Action::Error;
-        line.error = "--journal precisa de um nome de arquivo";
-        return line;
-      }
-      line.journalFile = file;
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
-    } else {
-      ++i;
-    }
-  }
+  // The link options first (shared with tavo and ecfctl), then the bench's own.
   const std::string error = ecf::link::TakeLinkOptions(args, line.options);
   if (!error.empty()) {
     line.action = CommandLine::Action::Error;
     line.error = error;
     return line;
   }
-  if (!args.empty()) {
+  QCommandLineParser parser;
+  const QCommandLineOption journalOption(QStringLiteral("journal"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption noJournalOption(QStringLiteral("no-journal"));
+  parser.addOptions({journalOption, noJournalOption});
+  QStringList arguments{QStringLiteral("provex")};
+  for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<int>(arg.size()));
+  auto fail = [&line](const std::string& what) {
     line.action = CommandLine::Action::Error;
-    line.error = args.front().rfind("-", 0) == 0 ? "opção desconhecida '" + args.front() + "'"
-                                                 : "argumento inesperado '" + args.front() + "'";
+    line.error = what;
+    return line;
+  };
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return fail("opção desconhecida '" + std::string(unknown.first().size() > 1 ? "--" : "-") +
+                  unknown.first().toLocal8Bit().toStdString() + "'");
+    return fail("--journal precisa de um nome de arquivo");  // the only option with a value
   }
+  if (parser.isSet(journalOption)) {
+    line.journalFile = parser.value(journalOption).toLocal8Bit().toStdString();
+    if (line.journalFile.empty()) return fail("--journal precisa de um nome de arquivo");
+  }
+  if (parser.isSet(noJournalOption)) line.journal = false;
+  if (!parser.positionalArguments().isEmpty())
+    return fail("argumento inesperado '" + parser.positionalArguments().first().toLocal8Bit().toStdString() + "'");
   return line;
 }
 
