@@ -29,6 +29,18 @@ inline int BadUse(const std::string& command, const std::string& what) {
   return 2;
 }
 
+// The argument as typed behind a name that a parser reports without its
+// dashes ("x" for both "-x" and "--x").
+inline std::string AsTyped(const std::vector<std::string>& args, const std::string& name) {
+  for (const std::string& arg : args) {
+    const std::size_t start = arg.find_first_not_of('-');
+    if (start == 0 || start == std::string::npos) continue;
+    const std::size_t eq = arg.find('=');
+    if (arg.substr(start, eq == std::string::npos ? std::string::npos : eq - start) == name) return arg.substr(0, eq);
+  }
+  return (name.size() > 1 ? "--" : "-") + name;
+}
+
 inline std::string UnknownOptionText(const std::string& option) { return "opção desconhecida '" + option + "'"; }
 
 }  // namespace ecf

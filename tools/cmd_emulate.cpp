@@ -2,6 +2,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -46,50 +49,56 @@ int BadArguments(const std::string& message) { return BadUse("emulate", message)
 }  // namespace
 
 int RunEmulate(std::vector<std::string> args) {
-  emu::PtyOptions options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool hasValue = false;
-    if (name == "--help" || name == "-h") {
-      std::cout << kEmulateUsage;
-      return 0;
-    }
-    const auto equals = name.find('=');
-    if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-      hasValue = true;
-    } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-      value = args[i + 1];
-      hasValue = true;
-    }
-    // --fault and --log are the older names, still taken.
-    if (name == "--fault") name = "--emulate-fault";
-    if (name == "--log") name = "--emulate-log";
-    const bool known = name == "--link" || name == "--baud" || name == "--emulate-fault" ||
-                       name == "--emulate-log" || name == "--reductions" || name == "--lines-per-record";
-    if (!known) return BadArguments(UnknownOptionText(args[i].substr(0, args[i].find('='))));
-    if (!hasValue) return BadArguments(name + " precisa de um valor");
-    if (args[i].find('=') == std::string::npos) ++i;
-
-    if (name == "--link") {
-      if (value.empty()) return BadArguments("--link precisa de um caminho");
-      options.linkPath = value;
-    } else if (name == "--emulate-log") {
-      if (value.empty()) return BadArguments("--emulate-log precisa de um arquivo");
-      options.logPath = value;
-    } else if (name == "--baud") {
-      if (!ParseInt(value, 1, 4000000, options.baud)) return BadArguments("velocidade inválida '" + value + "'");
-    } else if (name == "--emulate-fault") {
-      if (!emu::ParseFault(value, options.faults)) return BadArguments("falha desconhecida '" + value + "'");
-    } else if (name == "--reductions") {
-      if (!ParseInt(value, 0, emu::kMaxReductions, options.printer.reductions))
-        return BadArguments("--reductions aceita de 0 a " + std::to_string(emu::kMaxReductions));
-    } else if (!ParseInt(value, 1, emu::kMaxLinesPerRecord, options.printer.linesPerRecord)) {
-      return BadArguments("--lines-per-record aceita de 1 a " + std::to_string(emu::kMaxLinesPerRecord));
-    }
+  if (AsksHelp(args)) {
+    std::cout << kEmulateUsage;
+    return 0;
   }
+  emu::PtyOptions options;
+  // --fault and --log are the older names, still taken.
+  const QCommandLineOption linkOption(QStringLiteral("link"), QString(), QStringLiteral("PATH"));
+  const QCommandLineOption baudOption(QStringLiteral("baud"), QString(), QStringLiteral("N"));
+  const QCommandLineOption faultOption(QStringList{QStringLiteral("emulate-fault"), QStringLiteral("fault")}, QString(),
+                                       QStringLiteral("MODE"));
+  const QCommandLineOption logOption(QStringList{QStringLiteral("emulate-log"), QStringLiteral("log")}, QString(),
+                                     QStringLiteral("FILE"));
+  const QCommandLineOption reductionsOption(QStringLiteral("reductions"), QString(), QStringLiteral("N"));
+  const QCommandLineOption linesOption(QStringLiteral("lines-per-record"), QString(), QStringLiteral("N"));
+  QCommandLineParser parser;
+  parser.addOptions({linkOption, baudOption, faultOption, logOption, reductionsOption, linesOption});
+  QStringList arguments{QStringLiteral("ecfctl emulate")};
+  for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<int>(arg.size()));
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return BadArguments(UnknownOptionText(AsTyped(args, unknown.first().toStdString())));
+    // The only other refusal: an option without its value, named in Qt's text.
+    const QString text = parser.errorText();
+    const qsizetype quote = text.indexOf(QLatin1Char('\''));
+    const QString name = quote >= 0 ? text.mid(quote + 1).section(QLatin1Char('\''), 0, 0) : text;
+    return BadArguments(name.toStdString() + " precisa de um valor");
+  }
+  if (!parser.positionalArguments().isEmpty())
+    return BadArguments("argumento inesperado '" + parser.positionalArguments().first().toStdString() + "'");
+  auto value = [&parser](const QCommandLineOption& option) { return parser.value(option).toLocal8Bit().toStdString(); };
+  if (parser.isSet(linkOption)) {
+    options.linkPath = value(linkOption);
+    if (options.linkPath.empty()) return BadArguments("--link precisa de um caminho");
+  }
+  if (parser.isSet(logOption)) {
+    options.logPath = value(logOption);
+    if (options.logPath.empty()) return BadArguments("--emulate-log precisa de um arquivo");
+  }
+  if (parser.isSet(baudOption) && !ParseInt(value(baudOption), 1, 4000000, options.baud))
+    return BadArguments("velocidade inválida '" + value(baudOption) + "'");
+  for (const QString& fault : parser.values(faultOption))
+    if (!emu::ParseFault(fault.toStdString(), options.faults))
+      return BadArguments("falha desconhecida '" + fault.toStdString() + "'");
+  if (parser.isSet(reductionsOption) &&
+      !ParseInt(value(reductionsOption), 0, emu::kMaxReductions, options.printer.reductions))
+    return BadArguments("--reductions aceita de 0 a " + std::to_string(emu::kMaxReductions));
+  if (parser.isSet(linesOption) &&
+      !ParseInt(value(linesOption), 1, emu::kMaxLinesPerRecord, options.printer.linesPerRecord))
+    return BadArguments("--lines-per-record aceita de 1 a " + std::to_string(emu::kMaxLinesPerRecord));
 
   // Blocked before the front's thread starts, so that only sigwait sees
   // them; a shell's background job may have been started with them ignored.

@@ -403,7 +403,7 @@ int RunRun(std::vector<std::string> args) {
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
-      return BadUse("run", UnknownOptionText((unknown.first().size() > 1 ? "--" : "-") + unknown.first().toStdString()));
+      return BadUse("run", UnknownOptionText(AsTyped(args, unknown.first().toStdString())));
     return BadUse("run", parser.errorText().toStdString());
   }
   const std::string timeoutText = parser.value(timeoutOption).toStdString();

@@ -94,15 +94,17 @@ TEST(CommandLineConvention, VersionIsTheSuiteVersion) {
 // A bad option: exit 2, nothing on standard output, one line on standard
 // error naming the option and the help to read.
 TEST(CommandLineConvention, BadOptionIsOneLineAndExitTwo) {
-  for (const Program& p : Programs()) {
-    const ProgramRun run = RunProgram(p.path, With(p.prefix, "--frobnicate"));
-    ASSERT_TRUE(run.finished) << p.name;
-    EXPECT_EQ(run.exitCode, 2) << p.name << "\n" << run.err;
-    EXPECT_EQ(run.out, "") << p.name;
-    const std::string expected = std::string(p.name) + ": opção desconhecida '--frobnicate'; veja '" + p.name +
-                                 " --help'\n";
-    EXPECT_EQ(run.err, expected) << p.name;
-  }
+  // A one-letter one too: named as typed, not as a parser strips it.
+  for (const Program& p : Programs())
+    for (const std::string option : {"--frobnicate", "-q", "--q"}) {
+      const ProgramRun run = RunProgram(p.path, With(p.prefix, option));
+      ASSERT_TRUE(run.finished) << p.name;
+      EXPECT_EQ(run.exitCode, 2) << p.name << " " << option << "\n" << run.err;
+      EXPECT_EQ(run.out, "") << p.name;
+      const std::string expected =
+          std::string(p.name) + ": opção desconhecida '" + option + "'; veja '" + p.name + " --help'\n";
+      EXPECT_EQ(run.err, expected) << p.name;
+    }
 }
 
 // The older option names are still taken.
