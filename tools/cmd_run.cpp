@@ -123,7 +123,7 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
   for (const std::string& path : paths) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      errors.push_back(path + ": cannot read the script: " + std::strerror(errno));
+      errors.push_back(path + ": não foi possível ler o roteiro: " + std::strerror(errno));
       continue;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -140,7 +140,7 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
         errors.push_back(where() + kCommandTooLongMessage);
       if (step.kind != StepKind::Command) continue;
       if (ParseCommandNumber(step.number) == 53) {
-        errors.push_back(where() + "53 is the capture of a reading: use a capture step");
+        errors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
         continue;
       }
       const ComposeOutcome& composed = compositions.Of(step, clock, prepared.composedAt.back());
@@ -295,7 +295,7 @@ class Runner {
     script::Verdict verdict;
     std::string shown;
     if (path.empty()) {
-      verdict.why = std::string("cannot make a temporary file: ") + std::strerror(errno);
+      verdict.why = std::string("não foi possível criar um arquivo temporário: ") + std::strerror(errno);
       shown = "0 lines";
     } else {
       capture::SerialReadingLink reading(exchange_);
@@ -419,14 +419,14 @@ int RunRun(std::vector<std::string> args) {
   Compositions compositions;
   const std::vector<std::string> errors = Prepare(paths, runClock, compositions, scripts);
   for (const std::string& error : errors) std::cerr << error << "\n";
-  if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " script error(s), nothing sent");
+  if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " erro(s) nos roteiros, nada foi enviado");
 
   // The report's file is made before anything is sent, so that a bad path
   // is known at once.
   const std::string junitPath = parser.value(junitOption).toLocal8Bit().toStdString();
   if (parser.isSet(junitOption)) {
     std::ofstream probe(junitPath, std::ios::binary | std::ios::trunc);
-    if (!probe) return Fail(kScriptError, "cannot write " + junitPath + ": " + std::strerror(errno));
+    if (!probe) return Fail(kScriptError, "não foi possível gravar " + junitPath + ": " + std::strerror(errno));
   }
 
   link::LinkSetup setup;
@@ -441,7 +441,7 @@ int RunRun(std::vector<std::string> args) {
     std::ofstream report(junitPath, std::ios::binary | std::ios::trunc);
     report << script::JunitXml(runner.Suites());
     report.flush();
-    if (!report) return Fail(kScriptError, "cannot write " + junitPath + ": " + std::strerror(errno));
+    if (!report) return Fail(kScriptError, "não foi possível gravar " + junitPath + ": " + std::strerror(errno));
   }
   if (runner.PortFailed()) return kPortUnusable;
   return runner.Failed() ? kStepFailed : kAllPassed;

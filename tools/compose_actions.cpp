@@ -188,7 +188,7 @@ std::string TakeClockOptions(std::vector<std::string>& args, SettableClock& cloc
       ++i;
       continue;
     }
-    if (i + 1 >= args.size()) return a + " needs a value";
+    if (i + 1 >= args.size()) return a + " precisa de um valor";
     const std::string value = args[i + 1];
     if (a == "--today") {
       const auto d = ParseDate(value);
