@@ -1,8 +1,10 @@
 // Every program answers -h, --help, -V and --version with exit 0 and no
 // display, every ecfctl command answers --help, and a bad option ends with
 // exit 2 and one line that names it and says where to look.
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,6 +107,16 @@ TEST(CommandLineConvention, BadOptionIsOneLineAndExitTwo) {
           std::string(p.name) + ": opção desconhecida '" + option + "'; veja '" + p.name + " --help'\n";
       EXPECT_EQ(run.err, expected) << p.name;
     }
+}
+
+// A screenshot needs no display: provex_screens picks the offscreen platform itself.
+TEST(CommandLineConvention, ScreenshotWithoutADisplay) {
+  QTemporaryDir dir;
+  const std::string picture = dir.filePath(QStringLiteral("17.png")).toStdString();
+  const ProgramRun run = RunProgram(PROVEX_SCREENS_PATH, {"17", "--grab", picture});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(picture)).size() > 0);
 }
 
 // The older option names are still taken.
