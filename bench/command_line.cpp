@@ -1,12 +1,26 @@
 #include "bench/command_line.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <algorithm>
 
-#ifndef TALONEX_VERSION
-#define TALONEX_VERSION "1.1"
-#endif
+#include "talonex_version.h"
 
 namespace bench {
+namespace {
+
+// The argument as typed behind a name the parser gives without its dashes.
+std::string AsTyped(const std::vector<std::string>& args, const std::string& name) {
+  for (const std::string& arg : args) {
+    const std::size_t start = arg.find_first_not_of('-');
+    if (start == 0 || start == std::string::npos) continue;
+    const std::size_t eq = arg.find('=');
+    if (arg.substr(start, eq == std::string::npos ? std::string::npos : eq - start) == name) return arg.substr(0, eq);
+  }
+  return (name.size() > 1 ? "--" : "-") + name;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(std::vector<std::string> args) {
   CommandLine line;
@@ -23,55 +37,60 @@ CommandLine ParseCommandLine(std::vector<std::string> args) {
     line.action = CommandLine::Action::Version;
     return line;
   }
-  for (std::size_t i = 0; i < args.size();) {
-    if (args[i] == "--no-journal") {
-      line.journal = false;
-      args.erase(args.begin() + static_cast<long>(i));
-    } else if (args[i] == "--journal" || args[i].rfind("--journal=", 0) == 0) {
-      const bool joined = args[i] != "--journal";
-      const std::string file = joined ? args[i].substr(10) : i + 1 < args.size() ? args[i + 1] : std::string();
-      if (file.empty()) {
-        line.action = CommandLine::Action::Error;
-        line.error = "--journal needs a file name";
-        return line;
-      }
-      line.journalFile = file;
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
-    } else {
-      ++i;
-    }
-  }
+  // The link options first (shared with tavo and ecfctl), then the bench's own.
   const std::string error = ecf::link::TakeLinkOptions(args, line.options);
   if (!error.empty()) {
     line.action = CommandLine::Action::Error;
     line.error = error;
     return line;
   }
-  if (!args.empty()) {
+  QCommandLineParser parser;
+  const QCommandLineOption journalOption(QStringLiteral("journal"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption noJournalOption(QStringLiteral("no-journal"));
+  parser.addOptions({journalOption, noJournalOption});
+  QStringList arguments{QStringLiteral("provex")};
+  for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<int>(arg.size()));
+  auto fail = [&line](const std::string& what) {
     line.action = CommandLine::Action::Error;
-    line.error = args.front().rfind("-", 0) == 0 ? "unknown option '" + args.front() + "'"
-                                                 : "unexpected argument '" + args.front() + "'";
+    line.error = what;
+    return line;
+  };
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return fail("opção desconhecida '" + AsTyped(args, unknown.first().toLocal8Bit().toStdString()) + "'");
+    return fail("--journal precisa de um nome de arquivo");  // the only option with a value
   }
+  if (parser.isSet(journalOption)) {
+    line.journalFile = parser.value(journalOption).toLocal8Bit().toStdString();
+    if (line.journalFile.empty()) return fail("--journal precisa de um nome de arquivo");
+  }
+  if (parser.isSet(noJournalOption)) line.journal = false;
+  if (!parser.positionalArguments().isEmpty())
+    return fail("argumento inesperado '" + parser.positionalArguments().first().toLocal8Bit().toStdString() + "'");
   return line;
 }
 
 std::string UsageText() {
   return std::string(
-             "Usage: provex [--port N=DEVICE]... [--emulate] [--baud N] [--journal FILE | --no-journal]\n"
-             "The command test bench of the Kalvo fiscal printer (ECF): pick a command on the\n"
-             "palette, fill in its fields, press Executa, see the command as sent and the reply.\n"
+             "Uso: provex [--port N=DISPOSITIVO]... [--emulate] [--baud N] [--journal ARQUIVO | --no-journal]\n"
+             "A bancada de teste de comandos da impressora fiscal Kalvo (ECF): escolha um comando na\n"
+             "paleta, preencha seus campos, pressione Executa e veja o comando enviado e a resposta.\n"
              "\n"
-             "Options:\n") +
+             "Opções:\n") +
          ecf::link::kLinkOptionsUsage +
-         "  --journal FILE        write the journal of exchanges to FILE\n"
-         "  --no-journal          keep no journal (by default every exchange goes to\n"
-         "                        talonex/journal/YYYY-MM-DD.ecf in the user's data folder)\n"
-         "  -h, --help            show this help and exit\n"
-         "  -V, --version         show the version and exit\n"
+         "  --journal ARQUIVO     grava o diário das trocas em ARQUIVO\n"
+         "  --no-journal          não mantém diário (por padrão cada troca vai para\n"
+         "                        talonex/journal/AAAA-MM-DD.ecf na pasta de dados do usuário)\n"
+         "  -h, --help            mostra esta ajuda e sai\n"
+         "  -V, --version         mostra a versão e sai\n"
          "\n"
-         "Example: provex --emulate     (the emulated printer behind Com1 to Com5)\n"
-         "Help pages E00.TXT to E77.TXT are looked for in the current directory, then beside\n"
-         "the program.\n";
+         "Saída: 0 janela fechada, 1 a ligação com a impressora não pôde ser preparada,\n"
+         "       2 linha de comando inválida, 5 captura interrompida por sinal\n"
+         "\n"
+         "Exemplo: provex --emulate     (a impressora emulada atrás de Com1 a Com5)\n"
+         "As páginas de ajuda E00.TXT a E77.TXT são procuradas na pasta atual e depois ao lado\n"
+         "do programa.\n";
 }
 
 std::string VersionText() { return std::string("provex ") + TALONEX_VERSION + "\n"; }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QStyleFactory>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +23,18 @@ bool Asks(int argc, char** argv, std::initializer_list<const char*> names) {
   return false;
 }
 
+// Qt's own options, which QApplication takes out of the arguments.
+bool IsQtOption(const std::string& arg) {
+  static const char* const kQtOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "style",
+                                           "stylesheet", "display", "geometry", "qwindowgeometry", "qwindowtitle",
+                                           "qwindowicon", "reverse", "session", "widgetcount", "nograb", "dograb"};
+  std::string name = arg.substr(arg.find_first_not_of('-') == std::string::npos ? arg.size() : arg.find_first_not_of('-'));
+  name = name.substr(0, name.find('='));
+  for (const char* qt : kQtOptions)
+    if (name == qt) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +46,18 @@ int main(int argc, char** argv) {
   if (Asks(argc, argv, {"--version", "-V"})) {
     std::fputs(bench::VersionText().c_str(), stdout);
     return 0;
+  }
+
+  // A refused command line needs no display either, unless Qt's own options
+  // are among the arguments: those are known only once QApplication took them.
+  {
+    std::vector<std::string> raw(argv + 1, argv + argc);
+    const bool qtOptions = std::any_of(raw.begin(), raw.end(), IsQtOption);
+    const bench::CommandLine early = bench::ParseCommandLine(raw);
+    if (!qtOptions && early.action == bench::CommandLine::Action::Error) {
+      std::fprintf(stderr, "provex: %s; veja 'provex --help'\n", early.error.c_str());
+      return 2;
+    }
   }
 
   // Where no display can be opened, a clear word and how to run without one.
@@ -55,7 +80,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < rest.size(); ++i) args.push_back(rest[i].toStdString());
   const bench::CommandLine line = bench::ParseCommandLine(args);
   if (line.action == bench::CommandLine::Action::Error) {
-    std::fprintf(stderr, "provex: %s\nTry 'provex --help' for more information.\n", line.error.c_str());
+    std::fprintf(stderr, "provex: %s; veja 'provex --help'\n", line.error.c_str());
     return 2;
   }
 

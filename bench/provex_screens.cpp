@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <cstdio>
+#include <cstring>
 
 #include "bench/form_ecf.h"
 #include "bench/parameter_panels.h"
@@ -21,7 +22,37 @@
 #include "platform/link_setup/link_setup.h"
 #include "protocol/text_cp1252.h"
 
+namespace {
+
+const char kUsage[] =
+    "Uso: provex_screens [OPÇÕES DE LIGAÇÃO] [PASSO]...\n"
+    "A janela principal da bancada num estado escolhido, para ver painéis e tirar\n"
+    "imagens. A impressora emulada responde atrás de Com1.\n"
+    "Passos, da esquerda para a direita:\n"
+    "  NN            escolhe o comando NN na paleta (53 é o TAVO)\n"
+    "  NOME=VALOR    digita VALOR no campo NOME (1/0 marca ou desmarca um botão)\n"
+    "  @NOME         sai do campo NOME (roda sua normalização)\n"
+    "  +NOME         pressiona o botão NOME\n"
+    "  --send        pressiona \"&Executa\"\n"
+    "  --grab ARQUIVO grava a janela como imagem e termina (sem tela: plataforma offscreen)\n"
+    "  -h, --help    mostra esta ajuda e sai\n";
+
+bool Asks(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (Asks(argc, argv, "--help") || Asks(argc, argv, "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // A picture needs no display: it is drawn offscreen unless a platform is named.
+  if (Asks(argc, argv, "--grab") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -29,7 +60,7 @@ int main(int argc, char** argv) {
   for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
   ecf::link::LinkSetup setup;
   if (const std::string error = setup.Configure(args); !error.empty()) {
-    std::fprintf(stderr, "provex_screens: %s\n", error.c_str());
+    std::fprintf(stderr, "provex_screens: %s; veja 'provex_screens --help'\n", error.c_str());
     return 2;
   }
   ecf::emu::EmulatedPrinter printer;
@@ -64,7 +95,7 @@ int main(int argc, char** argv) {
         record.SetText(name, ecf::Cp1252FromUtf8(value));
       }
     } else {
-      std::fprintf(stderr, "provex_screens: what is '%s'?\n", step.c_str());
+      std::fprintf(stderr, "provex_screens: passo desconhecido '%s'; veja 'provex_screens --help'\n", step.c_str());
       return 2;
     }
     form.Panels().Refresh();

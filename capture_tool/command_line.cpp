@@ -4,6 +4,7 @@
 
 #include "capture_tool/capture_engine.h"
 #include "capture_tool/version_record.h"
+#include "talonex_version.h"
 
 namespace tavo {
 namespace {
@@ -26,7 +27,7 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::
   const std::string& arg = args[i];
   if (arg == name) {
     if (i + 1 >= args.size()) {
-      error = name + " needs a value";
+      error = name + " precisa de um valor";
       return true;
     }
     value = args[i + 1];
@@ -52,40 +53,40 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (arg == "--help" || arg == "-h") {
       out.help = true;
       ++i;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V") {
       out.version = true;
       ++i;
     } else if (TakeValue(args, i, "--drive-a", value, error)) {
       if (!error.empty()) return error;
-      if (value.empty()) return "--drive-a needs a directory";
+      if (value.empty()) return "--drive-a precisa de uma pasta";
       out.driveDir = value;
-    } else if (TakeValue(args, i, "--time-out", value, error)) {
+    } else if (TakeValue(args, i, "--timeout", value, error) || TakeValue(args, i, "--time-out", value, error)) {
       if (!error.empty()) return error;
       int seconds = 0;
       if (!WholeNumber(value, seconds) || seconds < kLowestTimeout || seconds > kHighestTimeout)
-        return "--time-out needs a number of seconds from 1 to 99 (got '" + value + "')";
+        return "--timeout precisa de um número de segundos de 1 a 99 (recebido '" + value + "')";
       out.timeoutSeconds = seconds;
-    } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-      return "unknown option '" + arg + "' (see tavo --help)";
+    } else if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]))) {
+      return "opção desconhecida '" + arg + "'";
     } else {
       positional.push_back(arg);
       ++i;
     }
   }
   if (positional.size() > 3)
-    return "too many arguments: tavo takes PORT START END (got " + std::to_string(positional.size()) + ")";
+    return "argumentos demais: tavo recebe PORTA INÍCIO FIM (recebidos " + std::to_string(positional.size()) + ")";
   positional.resize(3);  // missing arguments are empty texts
   out.portText = positional[0];
   out.startText = positional[1];
   out.endText = positional[2];
   out.capture = !out.portText.empty();
   if (out.capture && !WholeNumber(out.portText, out.port))
-    return "the port must be a whole number (got '" + out.portText + "')";
+    return "a porta deve ser um número inteiro (recebido '" + out.portText + "')";
   return {};
 }
 
 std::string VersionText() {
-  return std::string("TAVO ") + kFileVersion + " - " + kFileDescription + "\n";
+  return std::string("tavo ") + TALONEX_VERSION + "\n" + "TAVO " + kFileVersion + " - " + kFileDescription + "\n";
 }
 
 std::string HelpText(const std::string& linkUsage) {
@@ -94,42 +95,42 @@ std::string HelpText(const std::string& linkUsage) {
   text += "\n";
   text += kUsageComment;
   text += "\n\n";
-  text += "Usage: tavo [OPTIONS] [PORT START END]\n"
+  text += "Uso: tavo [OPÇÕES] [PORTA INÍCIO FIM]\n"
           "\n"
-          "Without PORT the window waits for the user. With PORT the reading runs at once\n"
-          "and the program ends by itself; messages then go to standard error, and\n"
-          "without a display the program runs on the offscreen platform. Ctrl-C,\n"
-          "SIGTERM or SIGHUP in mid-reading stop the reading and save the lines that came.\n"
-          "  PORT   port number (Com1 to Com5 are 1 to 5)\n"
-          "  START  first reduction (padded to four digits), or a date DDMMYY: a START of\n"
-          "         exactly six characters makes a reading by dates\n"
-          "  END    last reduction or date, in the same form\n"
-          "The reading goes to LEITURA.MFR (by reductions) or LEITURA.MFD (by dates) on\n"
-          "drive A:, replacing an earlier one.\n"
+          "Sem PORTA a janela espera pelo usuário. Com PORTA a leitura roda na hora e o\n"
+          "programa termina sozinho; as mensagens vão então para a saída de erro e, sem\n"
+          "tela, o programa roda na plataforma offscreen. Ctrl-C, SIGTERM ou SIGHUP no meio\n"
+          "da leitura a interrompem e gravam as linhas que chegaram.\n"
+          "  PORTA   número da porta (Com1 a Com5 são 1 a 5)\n"
+          "  INÍCIO  primeira redução (completada a quatro dígitos), ou uma data DDMMAA: um\n"
+          "          INÍCIO de exatamente seis caracteres faz uma leitura por datas\n"
+          "  FIM     última redução ou data, na mesma forma\n"
+          "A leitura vai para LEITURA.MFR (por reduções) ou LEITURA.MFD (por datas) na\n"
+          "unidade A:, substituindo uma anterior.\n"
           "\n"
-          "Options:\n"
-          "  --drive-a DIR         the directory that stands for drive A: (default: the\n"
-          "                        current directory)\n"
-          "  --time-out N          seconds the printer has to answer (1 to 99, default 5)\n";
+          "Opções:\n"
+          "  --drive-a PASTA       a pasta que faz as vezes da unidade A: (padrão: a pasta atual)\n"
+          "  --timeout N           segundos que a impressora tem para responder (1 a 99, padrão 5)\n";
   text += linkUsage;
-  text += "  --help                this text\n"
-          "  --version             the program's version\n"
+  text += "  -h, --help            mostra esta ajuda e sai\n"
+          "  -V, --version         mostra a versão e sai\n"
           "\n"
-          "Exit status:\n";
+          "Saída:\n";
   using namespace ecf::capture;
-  text += "  " + std::to_string(kExitWhole) + "  the file was written with the whole reading\n";
-  text += "  " + std::to_string(kExitPort) + "  the port could not be opened, or the line went away in mid-reading\n";
-  text += "  " + std::to_string(kExitUsage) + "  the command line or the range was refused; nothing was sent\n";
+  text += "  " + std::to_string(kExitWhole) + "  o arquivo foi gravado com a leitura inteira\n";
+  text += "  " + std::to_string(kExitPort) + "  a porta não pôde ser aberta, ou a linha caiu no meio da leitura\n";
+  text += "  " + std::to_string(kExitUsage) + "  a linha de comando ou a faixa foi recusada; nada foi enviado\n";
   text += "  " + std::to_string(kExitPrinter) +
-          "  the printer answered an error, a reply cut past 255 characters, no frame\n"
-          "     or no end; the reading was interrupted (no file when it had not started)\n";
-  text += "  " + std::to_string(kExitFile) + "  the file could not be written on drive A: (the earlier one is kept)\n";
+          "  a impressora respondeu com erro, resposta cortada após 255 caracteres, sem\n"
+          "     quadro ou sem fim, ou nenhuma resposta ao início; a leitura foi interrompida\n"
+          "     (sem arquivo quando não tinha começado)\n";
+  text += "  " + std::to_string(kExitFile) + "  o arquivo não pôde ser gravado na unidade A: (o anterior é mantido)\n";
   text += "  " + std::to_string(kExitStopped) +
-          "  stopped in mid-reading (Esc, Ctrl-C, SIGTERM, SIGHUP, a silent printer);\n"
-          "     the lines received were written\n";
-  text += "  " + std::to_string(kExitClosed) + "  the window was closed before a reading\n";
-  text += "  " + std::to_string(kExitNoDisplay) + "  no display for the window\n";
-  text += "Every ending but 0 is told on standard error with the number of lines the file holds.\n";
+          "  interrompida no meio da leitura (Esc, Ctrl-C, SIGTERM, SIGHUP, impressora\n"
+          "     que parou de responder); as linhas recebidas foram gravadas\n";
+  text += "  " + std::to_string(kExitClosed) + "  a janela foi fechada antes de uma leitura\n";
+  text += "  " + std::to_string(kExitNoDisplay) + "  não há tela para a janela\n";
+  text += "Todo fim que não seja 0 é dito na saída de erro com o número de linhas do arquivo.\n";
   return text;
 }
 

@@ -17,7 +17,7 @@ struct CommandLine {
   std::string startText;  // as given (UTF-8 from the terminal)
   std::string endText;
   std::string driveDir;   // --drive-a DIR; "" = the current directory
-  int timeoutSeconds = 5; // --time-out N (1 to 99)
+  int timeoutSeconds = 5; // --timeout N (1 to 99); --time-out is the older name
 };
 
 // Parses args (without the program's name). "" on success, else a message

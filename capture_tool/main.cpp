@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   ecf::link::LinkOptions linkOptions;
   if (const std::string error = ecf::link::TakeLinkOptions(args, linkOptions); !error.empty()) {
-    PrintError(error);
+    PrintError(error + "; veja 'tavo --help'");
     return ecf::capture::kExitUsage;
   }
   tavo::CommandLine commandLine;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     return ecf::capture::kExitWhole;
   }
   if (!error.empty()) {
-    PrintError(error);
+    PrintError(error + "; veja 'tavo --help'");
     return ecf::capture::kExitUsage;
   }
 

@@ -7,7 +7,7 @@
 
 namespace ecf {
 
-const char kJournalUsage[] = "  --journal FILE        append the exchange to the journal FILE (script format)\n";
+const char kJournalUsage[] = "  --journal ARQUIVO     acrescenta a troca ao diário ARQUIVO (no formato dos roteiros)\n";
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string TakeJournalOption(std::vector<std::string>& args, std::string& path)
     if (args[i] != "--journal" && args[i].rfind("--journal=", 0) != 0) continue;
     const bool joined = args[i] != "--journal";
     path = joined ? args[i].substr(10) : i + 1 < args.size() ? args[i + 1] : std::string();
-    if (path.empty()) return "--journal needs a file name";
+    if (path.empty()) return "--journal precisa de um nome de arquivo";
     args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
     return {};
   }

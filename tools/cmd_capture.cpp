@@ -9,6 +9,7 @@
 #include "protocol/formatters.h"
 #include "protocol/text_cp1252.h"
 #include "tools/cli_journal.h"
+#include "tools/cli_usage.h"
 #include "tools/link_cli.h"
 #include "tools/subcommands.h"
 
@@ -16,23 +17,24 @@ namespace ecf {
 namespace {
 
 const char kCaptureUsage[] =
-    "usage: ecfctl capture [OPTIONS] 13 | 15 START END | 16 START END [--out FILE]\n"
-    "captures a reading line by line: 13 the Leitura X, 15 the fiscal memory by\n"
-    "reductions (START and END up to four digits), 16 by dates (DDMMYY or DD/MM/YYYY).\n"
-    "Each line is the parsed reply, ending in CR LF, written as it arrives to FILE\n"
-    "(standard output without --out; a symbolic link there is refused). An error\n"
-    "reply, a reply cut past 255 characters, one that is no frame or never ends, a\n"
-    "silent printer, a file error, Ctrl-C, SIGTERM or SIGHUP end it: the reading is\n"
-    "interrupted and the lines so far stay. Every ending is told on standard error\n"
-    "with the number of lines written.\n"
-    "exit: 0 whole reading, 1 port could not be opened or went away, 2 bad arguments,\n"
-    "      3 printer error (error reply, cut, unframed or unterminated reply, no answer\n"
-    "      to the start), 4 file error, 5 stopped in mid-reading (signal, silent printer)\n"
-    "options:\n"
-    "  --out FILE            write the lines to FILE\n";
+    "uso: ecfctl capture [OPÇÕES] 13 | 15 INÍCIO FIM | 16 INÍCIO FIM [--out ARQUIVO]\n"
+    "captura uma leitura linha a linha: 13 a Leitura X, 15 a memória fiscal por\n"
+    "reduções (INÍCIO e FIM de até quatro dígitos), 16 por datas (DDMMAA ou DD/MM/AAAA).\n"
+    "Cada linha é a resposta interpretada, terminada em CR LF, gravada em ARQUIVO assim\n"
+    "que chega (a saída padrão sem --out; um link simbólico ali é recusado). Uma\n"
+    "resposta de erro, uma resposta cortada após 255 caracteres, sem quadro ou sem fim,\n"
+    "uma impressora calada, um erro de arquivo, Ctrl-C, SIGTERM ou SIGHUP a encerram:\n"
+    "a leitura é interrompida e as linhas recebidas ficam. Todo fim é dito na saída de\n"
+    "erro com o número de linhas gravadas.\n"
+    "saída: 0 leitura inteira, 1 porta que não abriu ou linha que caiu, 2 linha de comando\n"
+    "       ou faixa recusada, 3 erro da impressora (resposta de erro, cortada, sem quadro\n"
+    "       ou sem fim, nenhuma resposta ao início), 4 erro de arquivo, 5 interrompida no\n"
+    "       meio (sinal, impressora que parou de responder)\n"
+    "opções:\n"
+    "  --out ARQUIVO         grava as linhas em ARQUIVO\n"
+    "  -h, --help            mostra esta ajuda e sai\n";
 
 using capture::kExitPort;
-using capture::kExitUsage;
 
 int Fail(int code, const std::string& message) {
   std::cerr << "ecfctl capture: " << message << "\n";
@@ -47,7 +49,7 @@ bool IsDigits(const std::string& text) {
 }
 
 std::string ReductionField(const std::string& text, std::string& error) {
-  if (!IsDigits(text) || text.size() > 4) error = "a reduction is a number of up to four digits, not '" + text + "'";
+  if (!IsDigits(text) || text.size() > 4) error = "uma redução é um número de até quatro dígitos, não '" + text + "'";
   return PreencheZeros(text, 4);
 }
 
@@ -58,7 +60,7 @@ std::string DateField(const std::string& text, std::string& error) {
     const std::string shortDate = ShortDate(*date);  // DD/MM/YYYY
     return shortDate.substr(0, 2) + shortDate.substr(3, 2) + shortDate.substr(8, 2);
   }
-  error = "a date is DDMMYY or DD/MM/YYYY, not '" + text + "'";
+  error = "uma data é DDMMAA ou DD/MM/AAAA, não '" + text + "'";
   return {};
 }
 
@@ -73,7 +75,7 @@ std::string StartCommand(const std::vector<std::string>& args, std::string& erro
     if (!error.empty()) return {};
     return byDates ? CaptureByDates(start, end) : CaptureByReductions(start, end);
   }
-  error = "give 13, or 15 START END, or 16 START END";
+  error = "dê 13, ou 15 INÍCIO FIM, ou 16 INÍCIO FIM";
   return {};
 }
 
@@ -82,9 +84,9 @@ class Progress {
   Progress() : onTerminal_(isatty(STDERR_FILENO) != 0) {}
   void Line(std::size_t lines) {
     if (onTerminal_)
-      std::cerr << "\recfctl capture: " << lines << " lines" << std::flush;
+      std::cerr << "\recfctl capture: " << lines << " linhas" << std::flush;
     else if (lines % 100 == 0)
-      std::cerr << "ecfctl capture: " << lines << " lines" << std::endl;
+      std::cerr << "ecfctl capture: " << lines << " linhas" << std::endl;
   }
   void Done() {
     if (onTerminal_) std::cerr << "\n";
@@ -128,30 +130,31 @@ int Capture(CliLink& link, const std::string& outPath, const std::string& startC
 
 // ecfctl capture: a reading, line by line, to a file or standard output.
 int RunCapture(std::vector<std::string> args) {
-  for (const std::string& arg : args)
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kCaptureUsage << kJournalUsage << kLinkCliUsage << link::kLinkOptionsUsage;
-      return capture::kExitWhole;
-    }
+  if (AsksHelp(args)) {
+    std::cout << kCaptureUsage << kJournalUsage << kLinkCliUsage << link::kLinkOptionsUsage;
+    return capture::kExitWhole;
+  }
   std::string outPath;
   for (std::size_t i = 0; i < args.size();) {
     if (args[i] == "--out" || args[i].rfind("--out=", 0) == 0) {
       const bool joined = args[i] != "--out";
-      if (!joined && i + 1 >= args.size()) return Fail(kExitUsage, "--out needs a file name");
+      if (!joined && i + 1 >= args.size()) return BadUse("capture", "--out precisa de um nome de arquivo");
       outPath = joined ? args[i].substr(6) : args[i + 1];
-      if (outPath.empty()) return Fail(kExitUsage, "--out needs a file name");
+      if (outPath.empty()) return BadUse("capture", "--out precisa de um nome de arquivo");
       args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
       continue;
     }
     ++i;
   }
   std::string journalPath;
-  if (std::string error = TakeJournalOption(args, journalPath); !error.empty()) return Fail(kExitUsage, error);
+  if (std::string error = TakeJournalOption(args, journalPath); !error.empty()) return BadUse("capture", error);
   CliLink link;
-  if (std::string error = link.TakeOptions(args); !error.empty()) return Fail(kExitUsage, error);
+  if (std::string error = link.TakeOptions(args); !error.empty()) return BadUse("capture", error);
+  if (const std::string option = LeftOverOption(args); !option.empty())
+    return BadUse("capture", UnknownOptionText(option));
   std::string error;
   const std::string start = StartCommand(args, error);
-  if (start.empty()) return Fail(kExitUsage, error + "\n" + kCaptureUsage);
+  if (start.empty()) return BadUse("capture", error);
   if (std::string openError = link.Open(); !openError.empty()) return Fail(kExitPort, openError);
 
   process::CatchStopSignals();

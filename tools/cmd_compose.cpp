@@ -1,28 +1,45 @@
 #include <iostream>
 
+#include "tools/cli_usage.h"
 #include "tools/compose_actions.h"
 #include "tools/subcommands.h"
 
 namespace ecf {
+namespace {
+
+const char kComposeUsage[] =
+    "uso: ecfctl compose [--today DD/MM/AAAA] [--now HH:MM:SS] NN [AÇÃO...]\n"
+    "mostra o comando NN inteiro como seria enviado (bytes cp1252 e uma quebra de linha),\n"
+    "sem abrir a porta.\n"
+    "ações: NOME=VALOR digita num campo ou marca um botão de opção/caixa (1 ou 0),\n"
+    "       @NOME sai do campo (roda sua normalização), +NOME pressiona um botão.\n"
+    "saída: 0 comando composto, 1 o campo recusou o valor, 2 argumentos inválidos\n"
+    "opções:\n"
+    "  --today DD/MM/AAAA    a data usada nas sugestões (padrão: hoje)\n"
+    "  --now HH:MM:SS        a hora usada nas sugestões (padrão: agora)\n"
+    "  -h, --help            mostra esta ajuda e sai\n";
+
+}  // namespace
 
 // ecfctl compose NN [ACTION...]: the whole command as it would be sent, raw
 // cp1252 bytes and one newline.
 int RunCompose(std::vector<std::string> args) {
+  if (AsksHelp(args)) {
+    std::cout << kComposeUsage;
+    return 0;
+  }
   const std::string clockError = TakeClockOptions(args, AppClock());
-  if (!clockError.empty()) {
-    std::cerr << "ecfctl compose: " << clockError << "\n";
-    return 2;
-  }
-  if (args.empty()) {
-    std::cerr << "ecfctl compose: missing command number\nusage: ecfctl compose NN [NAME=VALUE | @NAME | +NAME]...\n";
-    return 2;
-  }
+  if (!clockError.empty()) return BadUse("compose", clockError);
+  if (const std::string option = LeftOverOption(args); !option.empty())
+    return BadUse("compose", UnknownOptionText(option));
+  if (args.empty()) return BadUse("compose", "falta o número do comando");
   const std::vector<std::string> actions(args.begin() + 1, args.end());
   const ComposeOutcome out = ComposeFromActions(args[0], actions, AppClock());
   if (out.exitCode != 0) {
     std::cerr << (out.exitCode == 1 ? "" : "ecfctl compose: ") << out.message << "\n";
     return out.exitCode;
   }
+  for (const std::string& warning : out.warnings) std::cerr << "ecfctl compose: aviso: " << warning << "\n";
   std::cout << out.command.text << out.command.continuation << "\n";
   std::cout.flush();
   return 0;

@@ -3,6 +3,7 @@
 #include "platform/link_setup/port_settings.h"
 #include "platform/link_setup/serial_devices.h"
 #include "platform/serial/port_map.h"
+#include "tools/cli_usage.h"
 #include "tools/subcommands.h"
 
 namespace ecf {
@@ -15,7 +16,8 @@ const char kPortsUsage[] =
     "e o que está atrás de Com1 a Com5. --map grava o dispositivo da porta N\n"
     "para as próximas execuções de provex, tavo e ecfctl; --unmap a devolve ao\n"
     "dispositivo do sistema. O arquivo é ~/.config/talonex/ports.ini.\n"
-    "saída: 0 tudo certo, 2 argumentos inválidos ou arquivo que não pôde ser gravado\n";
+    "saída: 0 tudo certo, 2 argumentos inválidos ou arquivo que não pôde ser gravado\n"
+    "  -h, --help            mostra esta ajuda e sai\n";
 
 int Fail(const std::string& message) {
   std::cerr << "ecfctl ports: " << message << "\n";
@@ -65,8 +67,8 @@ int RunPorts(std::vector<std::string> args) {
       return 0;
     }
     const bool map = arg == "--map", unmap = arg == "--unmap";
-    if (!map && !unmap) return Fail("opção desconhecida '" + arg + "'\n" + kPortsUsage);
-    if (i + 1 >= args.size()) return Fail(arg + " precisa de um valor");
+    if (!map && !unmap) return BadUse("ports", UnknownOptionText(arg));
+    if (i + 1 >= args.size()) return BadUse("ports", arg + " precisa de um valor");
     const std::string value = args[++i];
     int port = 0;
     std::string device;

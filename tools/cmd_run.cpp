@@ -22,6 +22,7 @@
 #include "script/junit.h"
 #include "script/report.h"
 #include "script/script.h"
+#include "tools/cli_usage.h"
 #include "tools/compose_actions.h"
 #include "tools/subcommands.h"
 
@@ -33,21 +34,24 @@ using script::Step;
 using script::StepKind;
 
 const char kRunUsage[] =
-    "usage: ecfctl run SCRIPT... [--port N=DEVICE | --emulate] [--baud N] [--timeout S] [--junit FILE] [--keep-going]\n"
-    "runs test scripts: one step a line, '#' comments.\n"
-    "  NN [ACTION...]          compose command NN as 'ecfctl compose' does and send it\n"
-    "  raw TEXT                send TEXT as it stands (\\e ESC, \\xNN any byte, \\\\ backslash)\n"
+    "uso: ecfctl run ROTEIRO... [--port N=DISPOSITIVO | --emulate] [--baud N] [--timeout S]\n"
+    "                [--junit ARQUIVO] [--keep-going]\n"
+    "executa roteiros de teste: um passo por linha, comentários com '#'.\n"
+    "  NN [AÇÃO...]            compõe o comando NN como 'ecfctl compose' e o envia\n"
+    "  raw TEXTO               envia TEXTO como está (\\e ESC, \\xNN qualquer byte, \\\\ barra)\n"
     "  expect +0000 | -0006 | + | - | reply REGEX | silent\n"
-    "                          what the step before must get back (without: any reply but an error)\n"
-    "  capture 13 | 15 START END | 16 START END [lines N | lines >= N] [to FILE]\n"
-    "  port N | handshake dsr|xon | --today DD/MM/YYYY --now HH:MM:SS\n"
-    "each step prints one line; the run ends with 'N passed, N failed'.\n"
-    "exit: 0 nothing failed, 1 a step failed, 2 script error or bad arguments, 3 the port could not be used\n"
-    "options:\n"
-    "  --timeout S           seconds to wait for a reply, 0 to 99 (default 5; 0 waits 1 s)\n"
-    "  --junit FILE          write a JUnit XML report, one test case a step\n"
-    "  --keep-going          run the rest of a script after a failed step\n"
-    "  --today DD/MM/YYYY, --now HH:MM:SS   fix the clock of the presets\n";
+    "                          o que o passo anterior deve receber (sem: qualquer resposta sem erro)\n"
+    "  capture 13 | 15 INÍCIO FIM | 16 INÍCIO FIM [lines N | lines >= N] [to ARQUIVO]\n"
+    "  port N | handshake dsr|xon | --today DD/MM/AAAA --now HH:MM:SS\n"
+    "cada passo mostra uma linha; a execução termina com 'N passed, N failed'.\n"
+    "saída: 0 nada falhou, 1 um passo falhou, 2 erro no roteiro ou argumentos inválidos,\n"
+    "       3 a porta não pôde ser usada\n"
+    "opções:\n"
+    "  --timeout S           segundos de espera por uma resposta, 0 a 99 (padrão 5; 0 espera 1 s)\n"
+    "  --junit ARQUIVO       grava um relatório JUnit XML, um caso de teste por passo\n"
+    "  --keep-going          segue o roteiro depois de um passo que falhou\n"
+    "  --today DD/MM/AAAA, --now HH:MM:SS   fixam o relógio das sugestões\n"
+    "  -h, --help            mostra esta ajuda e sai\n";
 
 enum Exit { kAllPassed = 0, kStepFailed = 1, kScriptError = 2, kPortUnusable = 3 };
 
@@ -119,7 +123,7 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
   for (const std::string& path : paths) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      errors.push_back(path + ": cannot read the script: " + std::strerror(errno));
+      errors.push_back(path + ": não foi possível ler o roteiro: " + std::strerror(errno));
       continue;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -136,7 +140,7 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
         errors.push_back(where() + kCommandTooLongMessage);
       if (step.kind != StepKind::Command) continue;
       if (ParseCommandNumber(step.number) == 53) {
-        errors.push_back(where() + "53 is the capture of a reading: use a capture step");
+        errors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
         continue;
       }
       const ComposeOutcome& composed = compositions.Of(step, clock, prepared.composedAt.back());
@@ -291,7 +295,7 @@ class Runner {
     script::Verdict verdict;
     std::string shown;
     if (path.empty()) {
-      verdict.why = std::string("cannot make a temporary file: ") + std::strerror(errno);
+      verdict.why = std::string("não foi possível criar um arquivo temporário: ") + std::strerror(errno);
       shown = "0 lines";
     } else {
       capture::SerialReadingLink reading(exchange_);
@@ -379,15 +383,14 @@ struct QtRuntime {
 }  // namespace
 
 int RunRun(std::vector<std::string> args) {
-  for (const std::string& arg : args)
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kRunUsage << link::kLinkOptionsUsage;
-      return kAllPassed;
-    }
+  if (AsksHelp(args)) {
+    std::cout << kRunUsage << link::kLinkOptionsUsage;
+    return kAllPassed;
+  }
   SettableClock runClock;
-  if (std::string error = TakeClockOptions(args, runClock); !error.empty()) return Fail(kScriptError, error);
+  if (std::string error = TakeClockOptions(args, runClock); !error.empty()) return BadUse("run", error);
   link::LinkOptions linkOptions;
-  if (std::string error = link::TakeLinkOptions(args, linkOptions); !error.empty()) return Fail(kScriptError, error);
+  if (std::string error = link::TakeLinkOptions(args, linkOptions); !error.empty()) return BadUse("run", error);
 
   QtRuntime qt;
   QCommandLineParser parser;
@@ -397,28 +400,33 @@ int RunRun(std::vector<std::string> args) {
   parser.addOptions({timeoutOption, junitOption, keepGoingOption});
   QStringList arguments{"ecfctl run"};
   for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<int>(arg.size()));
-  if (!parser.parse(arguments)) return Fail(kScriptError, parser.errorText().toStdString() + "\n" + kRunUsage);
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return BadUse("run", UnknownOptionText(AsTyped(args, unknown.first().toStdString())));
+    return BadUse("run", parser.errorText().toStdString());
+  }
   const std::string timeoutText = parser.value(timeoutOption).toStdString();
   bool timeoutOk = false;
   const int timeoutSeconds = parser.value(timeoutOption).toInt(&timeoutOk);
   if (!timeoutOk || timeoutText.size() > 2 || timeoutText.find_first_not_of("0123456789") != std::string::npos)
-    return Fail(kScriptError, "--timeout needs whole seconds from 0 to 99 (got '" + timeoutText + "')");
+    return BadUse("run", "--timeout precisa de segundos inteiros de 0 a 99 (recebido '" + timeoutText + "')");
   std::vector<std::string> paths;
   for (const QString& path : parser.positionalArguments()) paths.push_back(path.toLocal8Bit().toStdString());
-  if (paths.empty()) return Fail(kScriptError, std::string("no script given\n") + kRunUsage);
+  if (paths.empty()) return BadUse("run", "nenhum roteiro dado");
 
   std::vector<Prepared> scripts;
   Compositions compositions;
   const std::vector<std::string> errors = Prepare(paths, runClock, compositions, scripts);
   for (const std::string& error : errors) std::cerr << error << "\n";
-  if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " script error(s), nothing sent");
+  if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " erro(s) nos roteiros, nada foi enviado");
 
   // The report's file is made before anything is sent, so that a bad path
   // is known at once.
   const std::string junitPath = parser.value(junitOption).toLocal8Bit().toStdString();
   if (parser.isSet(junitOption)) {
     std::ofstream probe(junitPath, std::ios::binary | std::ios::trunc);
-    if (!probe) return Fail(kScriptError, "cannot write " + junitPath + ": " + std::strerror(errno));
+    if (!probe) return Fail(kScriptError, "não foi possível gravar " + junitPath + ": " + std::strerror(errno));
   }
 
   link::LinkSetup setup;
@@ -433,7 +441,7 @@ int RunRun(std::vector<std::string> args) {
     std::ofstream report(junitPath, std::ios::binary | std::ios::trunc);
     report << script::JunitXml(runner.Suites());
     report.flush();
-    if (!report) return Fail(kScriptError, "cannot write " + junitPath + ": " + std::strerror(errno));
+    if (!report) return Fail(kScriptError, "não foi possível gravar " + junitPath + ": " + std::strerror(errno));
   }
   if (runner.PortFailed()) return kPortUnusable;
   return runner.Failed() ? kStepFailed : kAllPassed;

@@ -3,6 +3,7 @@
 
 #include "protocol/text_cp1252.h"
 #include "tools/cli_journal.h"
+#include "tools/cli_usage.h"
 #include "tools/compose_actions.h"
 #include "tools/link_cli.h"
 #include "tools/subcommands.h"
@@ -11,10 +12,12 @@ namespace ecf {
 namespace {
 
 const char kSendUsage[] =
-    "usage: ecfctl send [OPTIONS] NN [ACTION...]\n"
-    "composes command NN as 'ecfctl compose' does, sends it and prints the raw reply.\n"
-    "exit: 0 success reply, 1 error reply, 2 bad arguments or port, 3 no reply within the time-out\n"
-    "options:\n";
+    "uso: ecfctl send [OPÇÕES] NN [AÇÃO...]\n"
+    "compõe o comando NN como 'ecfctl compose', envia-o e mostra a resposta crua.\n"
+    "saída: 0 resposta de sucesso, 1 resposta de erro, 2 argumentos inválidos ou porta,\n"
+    "       3 sem resposta dentro do tempo limite\n"
+    "opções:\n"
+    "  -h, --help            mostra esta ajuda e sai\n";
 
 enum Exit { kSuccess = 0, kErrorReply = 1, kBadUse = 2, kNoAnswer = 3 };
 
@@ -27,24 +30,26 @@ int Fail(int code, const std::string& message) {
 
 // ecfctl send: one command on the wire, the reply exactly as it came.
 int RunSend(std::vector<std::string> args) {
-  for (const std::string& arg : args)
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kSendUsage << kLinkCliUsage << kJournalUsage << link::kLinkOptionsUsage;
-      return kSuccess;
-    }
-  if (std::string error = TakeClockOptions(args, AppClock()); !error.empty()) return Fail(kBadUse, error);
+  if (AsksHelp(args)) {
+    std::cout << kSendUsage << kLinkCliUsage << kJournalUsage << link::kLinkOptionsUsage;
+    return kSuccess;
+  }
+  if (std::string error = TakeClockOptions(args, AppClock()); !error.empty()) return BadUse("send", error);
   std::string journal;
-  if (std::string error = TakeJournalOption(args, journal); !error.empty()) return Fail(kBadUse, error);
+  if (std::string error = TakeJournalOption(args, journal); !error.empty()) return BadUse("send", error);
   CliLink link;
-  if (std::string error = link.TakeOptions(args); !error.empty()) return Fail(kBadUse, error);
-  if (args.empty()) return Fail(kBadUse, std::string("missing command number\n") + kSendUsage + kLinkCliUsage);
+  if (std::string error = link.TakeOptions(args); !error.empty()) return BadUse("send", error);
+  if (const std::string option = LeftOverOption(args); !option.empty())
+    return BadUse("send", UnknownOptionText(option));
+  if (args.empty()) return BadUse("send", "falta o número do comando");
 
-  if (ParseCommandNumber(args[0]) == 53) return Fail(kBadUse, "53 is the capture of a reading: use ecfctl capture");
+  if (ParseCommandNumber(args[0]) == 53) return Fail(kBadUse, "53 é a captura de uma leitura: use ecfctl capture");
   const std::vector<std::string> actions(args.begin() + 1, args.end());
   const ComposeOutcome composed = ComposeFromActions(args[0], actions, AppClock());
   // Nothing went out when the composition failed, so it is a bad argument
   // here, a date check included.
   if (composed.exitCode != 0) return Fail(kBadUse, composed.message);
+  for (const std::string& warning : composed.warnings) std::cerr << "ecfctl send: aviso: " << warning << "\n";
 
   if (std::string error = link.Open(); !error.empty()) return Fail(kBadUse, error);
   const auto start = std::chrono::steady_clock::now();
@@ -54,7 +59,7 @@ int RunSend(std::vector<std::string> args) {
   if (std::string error = JournalSend(journal, link, composed.command.text + composed.command.continuation, sent,
                                       ms.count());
       !error.empty())
-    std::cerr << "ecfctl send: journal not written: " << error << "\n";
+    std::cerr << "ecfctl send: diário não gravado: " << error << "\n";
   if (!sent.sent) return Fail(kBadUse, sent.refusal);
 
   // Whatever arrived is printed, a reply cut short included.
@@ -72,8 +77,8 @@ int RunSend(std::vector<std::string> args) {
       return Fail(kBadUse, link.Link().LastError());
   }
   const ParsedReply parsed = ParseReply(sent.reply);
-  if (parsed.kind == ReplyClass::Error) return Fail(kErrorReply, "the printer answered an error:" + Utf8FromCp1252(parsed.text));
-  if (sent.reply.front() != '.') return Fail(kErrorReply, "the reply is no reply frame (it does not begin with \".\")");
+  if (parsed.kind == ReplyClass::Error) return Fail(kErrorReply, "a impressora respondeu com erro:" + Utf8FromCp1252(parsed.text));
+  if (sent.reply.front() != '.') return Fail(kErrorReply, "a resposta não é um quadro de resposta (não começa com \".\")");
   return kSuccess;
 }
 

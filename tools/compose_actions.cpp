@@ -5,6 +5,8 @@
 #include "commands/exits.h"
 #include "commands/selection.h"
 #include "commands/wire_safety.h"
+#include "platform/vcl/edit_mask.h"
+#include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
 
 namespace ecf {
@@ -18,10 +20,10 @@ const ControlDef* ControlOf(const PanelDef* panel, const std::string& name) {
 }
 
 std::string PanelNames(const PanelDef* panel) {
-  if (!panel) return "this command has no panel";
+  if (!panel) return "este comando não tem painel";
   std::string names;
   for (const auto& c : panel->controls) names += (names.empty() ? "" : " ") + c.name;
-  return "controls: " + names;
+  return "controles: " + names;
 }
 
 ComposeOutcome Fail(int code, std::string message) {
@@ -38,7 +40,49 @@ int CaptureType(const PanelRecord& record) {
   return 2;
 }
 
+// What position i of a box showing `display` holds once c is typed there
+// (the mask may change its case), or '\0' when the position does not take c.
+char TakenAt(const vcl::EditMask& mask, const std::string& display, std::size_t i, char c) {
+  std::string candidate = display;
+  candidate[i] = c;
+  const std::string laid = mask.DisplayFromText(mask.TextFromDisplay(candidate));
+  if (i >= laid.size() || std::toupper(static_cast<unsigned char>(laid[i])) != std::toupper(static_cast<unsigned char>(c)))
+    return '\0';
+  return laid[i];
+}
+
 }  // namespace
+
+std::string TypeThroughMask(const std::string& written, const std::string& value, int& lost) {
+  lost = 0;
+  const vcl::EditMask mask = vcl::EditMask::Parse(written);
+  if (mask.IsEmpty()) return value;
+  const std::string empty = mask.EmptyDisplay();
+  std::string display = empty;
+  // Literals show in the empty box; input positions show the blank.
+  auto isInput = [&](std::size_t i) { return empty[i] == mask.Blank(); };
+  std::size_t cursor = 0;
+  for (char c : value) {
+    std::size_t next = cursor;
+    while (next < display.size() && !isInput(next)) ++next;
+    if (next < display.size()) {
+      if (const char taken = TakenAt(mask, display, next, c)) {
+        display[next] = taken;
+        cursor = next + 1;
+        continue;
+      }
+    }
+    // A literal typed where it stands ahead: the cursor moves past it.
+    std::size_t literal = cursor;
+    while (literal < display.size() && (isInput(literal) || empty[literal] != c)) ++literal;
+    if (literal < display.size()) {
+      cursor = literal + 1;
+      continue;
+    }
+    ++lost;
+  }
+  return mask.TextFromDisplay(display);
+}
 
 int ParseCommandNumber(const std::string& text) {
   if (text.empty() || text.size() > 2) return -1;
@@ -52,8 +96,9 @@ int ParseCommandNumber(const std::string& text) {
 ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vector<std::string>& actions,
                                   const Clock& clock) {
   const int number = ParseCommandNumber(numberText);
-  if (number < 0) return Fail(2, "unknown command number '" + numberText + "' (01 to 52 but 32 and 37, or 53)");
+  if (number < 0) return Fail(2, "número de comando desconhecido '" + numberText + "' (01 a 52 exceto 32 e 37, ou 53)");
 
+  std::vector<std::string> warnings;
   PanelRecord record = StartRecord();
   ApplyActivationPresets(record, clock);
   SelectCommand(number, record, clock);
@@ -63,39 +108,50 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
     if (action.size() > 1 && (action[0] == '@' || action[0] == '+')) {
       const std::string name = action.substr(1);
       const ControlDef* control = ControlOf(panel, name);
-      if (!control) return Fail(2, "no control '" + name + "' on this command's panel; " + PanelNames(panel));
+      if (!control) return Fail(2, "nenhum controle '" + name + "' no painel deste comando; " + PanelNames(panel));
       if (action[0] == '@') {
-        if (!control->IsBox()) return Fail(2, "'" + name + "' is not a box, it cannot be left");
+        if (!control->IsBox()) return Fail(2, "'" + name + "' não é uma caixa, não se pode sair dela");
         const ExitOutcome left = LeaveControl(name, record);
         if (!left.ok) return Fail(1, Utf8FromCp1252(left.message));
       } else {
         if (control->kind != ControlKind::Button || !control->press)
-          return Fail(2, "'" + name + "' is not a list-builder button");
+          return Fail(2, "'" + name + "' não é um botão de lista");
         PressButton(name, record);
       }
       continue;
     }
     const auto eq = action.find('=');
     if (eq == std::string::npos || eq == 0)
-      return Fail(2, "malformed action '" + action + "' (use NAME=VALUE, @NAME or +NAME)");
+      return Fail(2, "ação malformada '" + action + "' (use NOME=VALOR, @NOME ou +NOME)");
     const std::string name = action.substr(0, eq);
     const std::string value = action.substr(eq + 1);
     const ControlDef* control = ControlOf(panel, name);
-    if (!control) return Fail(2, "no control '" + name + "' on this command's panel; " + PanelNames(panel));
+    if (!control) return Fail(2, "nenhum controle '" + name + "' no painel deste comando; " + PanelNames(panel));
     if (control->IsToggle()) {
-      if (value != "1" && value != "0") return Fail(2, "'" + name + "' takes 1 or 0, not '" + value + "'");
+      if (value != "1" && value != "0") return Fail(2, "'" + name + "' aceita 1 ou 0, não '" + value + "'");
       if (value == "1")
         CheckRadio(record, name);
       else
         record.SetChecked(name, false);
     } else if (control->IsBox() && control->kind != ControlKind::ReadOnlyEdit) {
-      if (!IsValidUtf8(value)) return Fail(2, "the value of '" + name + "' is not valid UTF-8");
+      if (!IsValidUtf8(value)) return Fail(2, "o valor de '" + name + "' não é UTF-8 válido");
       const std::string text = Cp1252FromUtf8(value);
       if (control->maxLength > 0 && static_cast<int>(text.size()) > control->maxLength)
-        return Fail(2, "'" + name + "' takes at most " + std::to_string(control->maxLength) + " characters");
-      record.SetText(name, text);
+        return Fail(2, "'" + name + "' aceita no máximo " + std::to_string(control->maxLength) + " caracteres");
+      if (!control->mask.empty()) {
+        // The window's box takes what its mask lets through, as typed.
+        int lost = 0;
+        const std::string typed = TypeThroughMask(control->mask, text, lost);
+        if (lost > 0)
+          warnings.push_back("a máscara de '" + name + "' (" + control->mask + ") não aceitou " +
+                             std::to_string(lost) + " caractere(s) de '" + value + "'; o campo ficou com '" +
+                             Utf8FromCp1252(typed) + "'");
+        record.SetText(name, typed);
+      } else {
+        record.SetText(name, text);
+      }
     } else {
-      return Fail(2, "'" + name + "' cannot be typed into");
+      return Fail(2, "não se pode digitar em '" + name + "'");
     }
   }
 
@@ -114,6 +170,12 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   } else {
     out.command = Compose(number, record);
   }
+  out.warnings = std::move(warnings);
+  if (!FitsCommandBuffer(out.command.text, out.command.continuation))
+    out.warnings.push_back("o comando tem " +
+                           std::to_string(out.command.text.size() + out.command.continuation.size()) +
+                           " caracteres, mais que os " + std::to_string(kCommandBufferChars) +
+                           " que 'ecfctl send' aceita");
   return out;
 }
 
@@ -126,15 +188,15 @@ std::string TakeClockOptions(std::vector<std::string>& args, SettableClock& cloc
       ++i;
       continue;
     }
-    if (i + 1 >= args.size()) return a + " needs a value";
+    if (i + 1 >= args.size()) return a + " precisa de um valor";
     const std::string value = args[i + 1];
     if (a == "--today") {
       const auto d = ParseDate(value);
-      if (!d || value.size() != 10) return "--today takes DD/MM/YYYY, not '" + value + "'";
+      if (!d || value.size() != 10) return "--today aceita DD/MM/AAAA, não '" + value + "'";
       when.year = d->year, when.month = d->month, when.day = d->day;
     } else {
       const auto t = ParseTime(value);
-      if (!t || value.size() != 8) return "--now takes HH:MM:SS, not '" + value + "'";
+      if (!t || value.size() != 8) return "--now aceita HH:MM:SS, não '" + value + "'";
       when.hour = t->hour, when.minute = t->minute, when.second = t->second;
     }
     fixed = true;

@@ -15,7 +15,16 @@ struct ComposeOutcome {
                         // or a text that may not reach the printer (see commands/wire_safety.h)
   std::string message;  // for standard error (UTF-8)
   Composition command;  // the composed command (cp1252)
+  // Told on standard error; the command is composed all the same (UTF-8).
+  std::vector<std::string> warnings;
 };
+
+// Types `value` (cp1252) into a box with the edit mask `written` as a person
+// would at the keyboard: a literal typed where one stands ahead moves past
+// it, a character that the next position does not take is lost, and so is
+// whatever comes when the box is full. Returns the box's text; `lost` counts
+// the characters that did not go in.
+std::string TypeThroughMask(const std::string& written, const std::string& value, int& lost);
 
 // Parses "NN" (01 to 53 but 32 and 37) into a number; -1 when it is none.
 int ParseCommandNumber(const std::string& text);

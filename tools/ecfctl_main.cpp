@@ -4,40 +4,47 @@
 #include <string>
 #include <vector>
 
+#include "talonex_version.h"
 #include "tools/subcommands.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: ecfctl COMMAND [ARGS...]\n"
+    "uso: ecfctl COMANDO [ARGUMENTOS...]\n"
     "\n"
-    "commands:\n"
-    "  compose NN [ACTION...]     print command NN as it would be sent\n"
-    "  send [OPTIONS] NN [ACTION...]\n"
-    "                             compose, send to the printer, print the raw reply\n"
-    "  capture [OPTIONS] 13 | 15 START END | 16 START END [--out FILE]\n"
-    "                             capture a reading line by line\n"
-    "  run SCRIPT... [OPTIONS]    run test scripts of steps and expected replies\n"
-    "  emulate [--link PATH] [--baud N] [--fault MODE] [--log FILE]\n"
-    "                             run the emulated printer on a pseudo-terminal\n"
-    "  ports [--map N=DEVICE] [--unmap N]\n"
-    "                             list the serial devices; remember a port's device\n"
+    "comandos:\n"
+    "  compose NN [AÇÃO...]       mostra o comando NN como seria enviado\n"
+    "  send [OPÇÕES] NN [AÇÃO...]\n"
+    "                             compõe, envia à impressora e mostra a resposta crua\n"
+    "  capture [OPÇÕES] 13 | 15 INÍCIO FIM | 16 INÍCIO FIM [--out ARQUIVO]\n"
+    "                             captura uma leitura linha a linha\n"
+    "  run ROTEIRO... [OPÇÕES]    executa roteiros de teste (passos e respostas esperadas)\n"
+    "  emulate [--link CAMINHO] [--baud N] [--emulate-fault MODO] [--emulate-log ARQUIVO]\n"
+    "                             a impressora emulada num pseudoterminal\n"
+    "  ports [--map N=DISPOSITIVO] [--unmap N]\n"
+    "                             lista os dispositivos seriais; grava o dispositivo de uma porta\n"
     "\n"
-    "actions: NAME=VALUE types into a box or sets a radio/check box (1 or 0),\n"
-    "         @NAME leaves a box (runs its exit normaliser), +NAME presses a button.\n"
-    "clock:   --today DD/MM/YYYY and --now HH:MM:SS fix the date and time used for presets.\n"
-    "Run 'ecfctl COMMAND --help' for the options of one command.\n";
+    "ações:   NOME=VALOR digita num campo ou marca um botão de opção/caixa (1 ou 0),\n"
+    "         @NOME sai do campo (roda sua normalização), +NOME pressiona um botão.\n"
+    "relógio: --today DD/MM/AAAA e --now HH:MM:SS fixam a data e a hora das sugestões.\n"
+    "  -h, --help                mostra esta ajuda e sai\n"
+    "  -V, --version             mostra a versão e sai\n"
+    "Use 'ecfctl COMANDO --help' para as opções de um comando.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    (args.empty() ? std::cerr : std::cout) << kUsage;
-    return args.empty() ? 2 : 0;
+  if (args.empty()) {
+    std::cerr << kUsage;
+    return 2;
   }
-  if (args[0] == "--version") {
-    std::cout << "ecfctl 1.1\n";
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::cout << "ecfctl " TALONEX_VERSION "\n";
     return 0;
   }
   const std::string command = args[0];
@@ -48,6 +55,7 @@ int main(int argc, char** argv) {
   if (command == "emulate") return ecf::RunEmulate(args);
   if (command == "run") return ecf::RunRun(args);
   if (command == "ports") return ecf::RunPorts(args);
-  std::cerr << "ecfctl: unknown command '" << command << "'\n" << kUsage;
+  std::cerr << "ecfctl: " << (command[0] == '-' ? "opção desconhecida '" : "comando desconhecido '") << command
+            << "'; veja 'ecfctl --help'\n";
   return 2;
 }

@@ -6,10 +6,10 @@
 namespace ecf {
 
 const char kLinkCliUsage[] =
-    "  --port DEVICE         the printer's device (for the port chosen with --com)\n"
-    "  --com N               port N, 1 to 5 (default 1: /dev/ttyS0, unless mapped)\n"
-    "  --handshake dsr|xon   DSR/DTS (default) or Xon/Xoff\n"
-    "  --timeout S           seconds to wait for a reply, 0 to 99 (default 5; 0 waits 1 s)\n";
+    "  --port DISPOSITIVO    o dispositivo da impressora (para a porta escolhida com --com)\n"
+    "  --com N               a porta N, de 1 a 5 (padrão 1: /dev/ttyS0, salvo mapeamento)\n"
+    "  --handshake dsr|xon   DSR/DTS (padrão) ou Xon/Xoff\n"
+    "  --timeout S           segundos de espera por uma resposta, 0 a 99 (padrão 5; 0 espera 1 s)\n";
 
 // The serial code works without an application object, but Qt's socket
 // notifiers then complain on every open; a command line tool has one.
@@ -38,7 +38,7 @@ bool Take(std::vector<std::string>& args, std::size_t i, const std::string& name
   const std::string& arg = args[i];
   if (arg == name) {
     if (i + 1 >= args.size()) {
-      error = name + " needs a value";
+      error = name + " precisa de um valor";
       args.erase(args.begin() + static_cast<long>(i));
       return true;
     }
@@ -79,14 +79,13 @@ std::string CliLink::TakeOptions(std::vector<std::string>& args) {
       continue;
     }
     if (Take(args, i, "--port", value, error)) {
-      if (!error.empty()) return "--port needs a device";
-      if (value.empty()) return "--port needs a device";
+      if (!error.empty() || value.empty()) return "--port precisa de um dispositivo";
       device_ = value;
       continue;
     }
     if (Take(args, i, "--com", value, error)) {
       if (!error.empty() || !IsWholeNumber(value, 1) || !serial::PortMap::IsPort(value[0] - '0'))
-        return "--com needs a port number from 1 to 5 (got '" + value + "')";
+        return "--com precisa de um número de porta de 1 a 5 (recebido '" + value + "')";
       com_ = value[0] - '0';
       continue;
     }
@@ -96,12 +95,12 @@ std::string CliLink::TakeOptions(std::vector<std::string>& args) {
       else if (value == "xon")
         handshake_ = HandshakeMode::XonXoff;
       else
-        return "--handshake needs dsr or xon (got '" + value + "')";
+        return "--handshake precisa de dsr ou xon (recebido '" + value + "')";
       continue;
     }
     if (Take(args, i, "--timeout", value, error)) {
       if (!error.empty() || !IsWholeNumber(value, 2))
-        return "--timeout needs whole seconds from 0 to 99 (got '" + value + "')";
+        return "--timeout precisa de segundos inteiros de 0 a 99 (recebido '" + value + "')";
       timeoutSeconds_ = std::stoi(value);
       continue;
     }

@@ -6,12 +6,13 @@
 namespace ecf::link {
 
 const char kLinkOptionsUsage[] =
-    "  --port N=DEVICE       port N (1 to 5) on DEVICE (default: Com1 to Com5 are /dev/ttyS0 to /dev/ttyS4)\n"
-    "  --baud N              line speed (default 9600)\n"
-    "  --emulate             the emulated printer on every port, on a pseudo-terminal\n"
-    "  --emulate-log FILE    the emulated printer logs every command it receives\n"
-    "  --emulate-fault MODE  silent, garbage, no-brace, overlong, error-at=N or drop-at=N\n"
-    "  --save-ports          remember the --port mappings (in ~/.config/talonex/ports.ini)\n";
+    "  --port N=DISPOSITIVO  a porta N (1 a 5) em DISPOSITIVO (padrão: Com1 a Com5 são\n"
+    "                        /dev/ttyS0 a /dev/ttyS4, salvo o que foi gravado)\n"
+    "  --baud N              velocidade da linha (padrão 9600)\n"
+    "  --emulate             a impressora emulada em todas as portas, num pseudoterminal\n"
+    "  --emulate-log ARQUIVO a impressora emulada registra cada comando que recebe\n"
+    "  --emulate-fault MODO  silent, garbage, no-brace, overlong, error-at=N ou drop-at=N\n"
+    "  --save-ports          grava os mapeamentos de --port (em ~/.config/talonex/ports.ini)\n";
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string TakePort(const std::string& value, LinkOptions& options) {
   const std::size_t eq = value.find('=');
   const auto port = eq == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, eq));
   if (!port || !serial::PortMap::IsPort(static_cast<int>(*port)) || eq + 1 >= value.size())
-    return "--port needs N=DEVICE with N from 1 to 5 (got '" + value + "')";
+    return "--port precisa de N=DISPOSITIVO com N de 1 a 5 (recebido '" + value + "')";
   MapGivenPort(options, static_cast<int>(*port), value.substr(eq + 1));
   return {};
 }
@@ -85,32 +86,32 @@ std::string TakeLinkOptions(std::vector<std::string>& args, LinkOptions& options
       continue;
     }
     if (Taken t = TakeValue(args, i, "--port"); t.matched) {
-      if (!t.hasValue) return "--port needs N=DEVICE";
+      if (!t.hasValue) return "--port precisa de N=DISPOSITIVO";
       if (std::string error = TakePort(t.value, options); !error.empty()) return error;
       continue;
     }
     if (Taken t = TakeValue(args, i, "--baud"); t.matched) {
       const auto baud = t.hasValue ? WholeNumber(t.value) : std::nullopt;
       if (!baud || *baud < kLowestBaud || *baud > kHighestBaud)
-        return "--baud needs a line speed from 50 to 4000000 (got '" + t.value + "')";
+        return "--baud precisa de uma velocidade de 50 a 4000000 (recebido '" + t.value + "')";
       options.baud = static_cast<int>(*baud);
       continue;
     }
     if (Taken t = TakeValue(args, i, "--emulate-log"); t.matched) {
-      if (!t.hasValue || t.value.empty()) return "--emulate-log needs a file name";
+      if (!t.hasValue || t.value.empty()) return "--emulate-log precisa de um nome de arquivo";
       options.emulateLog = t.value;
       continue;
     }
     if (Taken t = TakeValue(args, i, "--emulate-fault"); t.matched) {
-      if (!t.hasValue || t.value.empty()) return "--emulate-fault needs a mode";
+      if (!t.hasValue || t.value.empty()) return "--emulate-fault precisa de um modo";
       options.emulateFaults.push_back(t.value);
       continue;
     }
     ++i;
   }
   if (!options.emulate && (!options.emulateLog.empty() || !options.emulateFaults.empty()))
-    return "--emulate-log and --emulate-fault go with --emulate";
-  if (options.savePorts && options.emulate) return "--save-ports does not go with --emulate";
+    return "--emulate-log e --emulate-fault vão com --emulate";
+  if (options.savePorts && options.emulate) return "--save-ports não vai com --emulate";
   return {};
 }
 

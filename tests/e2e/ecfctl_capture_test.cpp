@@ -169,8 +169,8 @@ TEST(EcfctlCapture, StartThatIsNoWholeReplyEndsAsAPrinterError) {
 
 TEST(EcfctlCapture, BadArgumentsExitTwo) {
   const char* cases[][4] = {
-      {"15", "12345", "1", "up to four digits"},   {"16", "310223", "010323", "DDMMYY or DD/MM/YYYY"},
-      {"15", "1", nullptr, "give 13, or 15"},       {"14", nullptr, nullptr, "give 13, or 15"},
+      {"15", "12345", "1", "até quatro dígitos"},   {"16", "310223", "010323", "DDMMAA ou DD/MM/AAAA"},
+      {"15", "1", nullptr, "dê 13, ou 15"},       {"14", nullptr, nullptr, "dê 13, ou 15"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"capture", "--port", "/dev/null"};
@@ -201,8 +201,8 @@ TEST(EcfctlCapture, StopSignalsStopBetweenLinesKeepingThemAndInterrupt) {
     ASSERT_TRUE(process.waitForStarted(10000));
     process.setReadChannel(QProcess::StandardError);
     QByteArray err;
-    while (!err.contains("100 lines") && process.waitForReadyRead(20000)) err += process.readAllStandardError();
-    ASSERT_TRUE(err.contains("100 lines")) << err.toStdString();
+    while (!err.contains("100 linhas") && process.waitForReadyRead(20000)) err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("100 linhas")) << err.toStdString();
     ::kill(static_cast<pid_t>(process.processId()), number);
     ASSERT_TRUE(process.waitForFinished(20000));
     err += process.readAllStandardError();

@@ -109,9 +109,9 @@ TEST_F(RunScript, ScriptErrorsOfEveryFileBeforeAnythingIsSent) {
   const EcfctlRun run = Run({good, bad, missing});
   EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
   EXPECT_EQ(run.out, "");
-  for (const std::string& where : {bad + ":2: unknown command number", bad + ":3: no control 'EdNada'",
-                                   bad + ":4: malformed action", bad + ":5: ", bad + ":6: 53 is the capture",
-                                   bad + ":7: expect takes", missing + ": cannot read"})
+  for (const std::string& where : {bad + ":2: número de comando desconhecido", bad + ":3: nenhum controle 'EdNada'",
+                                   bad + ":4: ação malformada", bad + ":5: ", bad + ":6: 53 é a captura",
+                                   bad + ":7: expect takes", missing + ": não foi possível ler"})
     EXPECT_NE(run.err.find(where), std::string::npos) << where << "\n" << run.err;
   EXPECT_TRUE(printer->Log().empty());
 

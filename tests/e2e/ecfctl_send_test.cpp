@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, SendOutcome,
     testing::Values(SendCase{"Success", {".+0000", "}"}, 0, ".+0000}\n", ""},
                     SendCase{"ErrorReply", {".-0004Cupom n\xe3o aberto}"}, 1, ".-0004Cupom n\xe3o aberto}\n",
-                             "answered an error:   Cupom"},
-                    SendCase{"Garbage", {"xyz}"}, 1, "xyz}\n", "no reply frame"},
+                             "respondeu com erro:   Cupom"},
+                    SendCase{"Garbage", {"xyz}"}, 1, "xyz}\n", "não é um quadro de resposta"},
                     SendCase{"Silent", {}, 3, "", "sem resposta em 1 s"},
                     SendCase{"NoBrace", {".+0000half"}, 3, ".+0000half\n", "não terminou com"},
                     SendCase{"Overlong", {".+0000" + std::string(300, 'z') + "}"}, 0,
@@ -71,14 +71,14 @@ TEST(EcfctlSend, BadUseExitsTwoAndSendsNothing) {
     const char* errContains;
   } cases[] = {
       {Args({"send", "--port", dev}, longList), kCommandTooLongMessage},
-      {{"send", "--port", dev, "--handshake", "rts", "17"}, "--handshake needs dsr or xon"},
-      {{"send", "--port", dev, "--timeout", "x", "17"}, "--timeout needs whole seconds"},
-      {{"send", "--port", dev, "--com", "6", "17"}, "--com needs a port number from 1 to 5"},
-      {{"send", "--port", dev, "99"}, "unknown command number"},
+      {{"send", "--port", dev, "--handshake", "rts", "17"}, "--handshake precisa de dsr ou xon"},
+      {{"send", "--port", dev, "--timeout", "x", "17"}, "--timeout precisa de segundos inteiros"},
+      {{"send", "--port", dev, "--com", "6", "17"}, "--com precisa de um número de porta de 1 a 5"},
+      {{"send", "--port", dev, "99"}, "número de comando desconhecido"},
       {{"send", "--port", dev, "53"}, "use ecfctl capture"},
-      {{"send", "--port", dev}, "missing command number"},
+      {{"send", "--port", dev}, "falta o número do comando"},
       {{"send", "--port", "/dev/no-such-printer", "17"}, "dispositivo /dev/no-such-printer não encontrado"},
-      {{"send", "--port", "7=/dev/x", "17"}, "--port needs N=DEVICE with N from 1 to 5"},
+      {{"send", "--port", "7=/dev/x", "17"}, "--port precisa de N=DISPOSITIVO com N de 1 a 5"},
   };
   for (const Case& c : cases) {
     const EcfctlRun run = RunEcfctl(c.args);

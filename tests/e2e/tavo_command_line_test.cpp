@@ -22,6 +22,7 @@
 #include "capture_tool/capture_messages.h"
 #include "emulator/fronts.h"
 #include "protocol/frames.h"
+#include "talonex_version.h"
 #include "tests/e2e/emulator_on_pty.h"
 
 namespace {
@@ -145,11 +146,12 @@ TEST(TavoCommandLine, HelpAndVersionShowTheVersionRecordWithoutADisplay) {
   for (const char* text : {"Captura leitura de memória fiscal para meio Disquete", "2.0.0.0",
                            "Digite TAVO (número da porta) (redução inicial) (redução final) para executar este "
                            "aplicativo a partir da linha de comando.",
-                           "--drive-a", "--emulate", "Exit status", "  5  "})
+                           "--drive-a", "--emulate", "Saída:", "  5  "})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   const TavoRun version = RunTavo({"--version"}, dir.path(), true);
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "TAVO 2.0.0.0 - Captura leitura de memória fiscal para meio Disquete\n");
+  EXPECT_EQ(version.out, std::string("tavo ") + TALONEX_VERSION +
+                             "\nTAVO 2.0.0.0 - Captura leitura de memória fiscal para meio Disquete\n");
 }
 
 // The window where no display can be opened: a clear word and a status,
@@ -246,7 +248,7 @@ TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCame
   QTemporaryDir drive;
 
   const TavoRun run = RunTavo(
-      Concat(OnlyPort(1, printer.Device()), {"--time-out", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
+      Concat(OnlyPort(1, printer.Device()), {"--timeout", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
       drive.path());
 
   ASSERT_TRUE(run.finished);
@@ -398,10 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A Z reduction smuggled in behind the range never reaches the printer.
         FailureCase{"RangeCarryingASecondCommand", {"1", "010123", "}\x1b.14N171226}"}, 2,
                     tavo::RangeProblem(tavo::ReadingType::ByDates, "010123", "}\x1b.14N171226}"), false},
-        FailureCase{"PortThatIsNoNumber", {"x", "1", "5"}, 2, "the port must be a whole number (got 'x')", false},
-        FailureCase{"FourthArgument", {"1", "1", "5", "6"}, 2, "too many arguments: tavo takes PORT START END (got 4)",
+        FailureCase{"PortThatIsNoNumber", {"x", "1", "5"}, 2, "a porta deve ser um número inteiro (recebido 'x'); veja 'tavo --help'", false},
+        FailureCase{"FourthArgument", {"1", "1", "5", "6"}, 2, "argumentos demais: tavo recebe PORTA INÍCIO FIM (recebidos 4); veja 'tavo --help'",
                     false},
-        FailureCase{"UnknownOption", {"--disk", "1", "1", "5"}, 2, "unknown option '--disk' (see tavo --help)",
+        FailureCase{"UnknownOption", {"--disk", "1", "1", "5"}, 2, "opção desconhecida '--disk'; veja 'tavo --help'",
                     false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 

@@ -40,7 +40,7 @@ TEST(ProvexCommandLine, ReadsItsOptionsAndRefusesTheRest) {
 
 TEST(ProvexCommandLine, HelpNamesTheOptions) {
   const std::string usage = UsageText();
-  for (const char* option : {"--port N=DEVICE", "--emulate", "--baud N", "--help", "--version"})
+  for (const char* option : {"--port N=DISPOSITIVO", "--emulate", "--baud N", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(VersionText().rfind("provex ", 0), 0u);
 }

@@ -60,18 +60,18 @@ TEST(ComposeActions, RefusesBadInputWithClearExitCodes) {
     std::string messagePart;
   };
   const std::vector<Case> cases = {
-      {"32", {}, 2, "unknown command"},
-      {"99", {}, 2, "unknown command"},
-      {"1x", {}, 2, "unknown command"},
+      {"32", {}, 2, "número de comando desconhecido"},
+      {"99", {}, 2, "número de comando desconhecido"},
+      {"1x", {}, 2, "número de comando desconhecido"},
       {"01", {"NoSuchBox=1"}, 2, "NoSuchBox"},
-      {"01", {"EdQtde"}, 2, "malformed"},
-      {"01", {"=5"}, 2, "malformed"},
-      {"13", {"Sim13=yes"}, 2, "1 or 0"},
-      {"17", {"EdCGC17=123456789012345678901"}, 2, "at most 20"},
+      {"01", {"EdQtde"}, 2, "ação malformada"},
+      {"01", {"=5"}, 2, "ação malformada"},
+      {"13", {"Sim13=yes"}, 2, "1 ou 0"},
+      {"17", {"EdCGC17=123456789012345678901"}, 2, "no máximo 20"},
       {"14", {"EdData=31/02/2000", "@EdData"}, 1, "Data Inv"},
       {"35", {"EdHora35=25:00:00", "@EdHora35"}, 1, "Hor"},
-      {"05", {"EdCodigo=1"}, 2, "no panel"},
-      {"01", {"+EdCodigo"}, 2, "not a list-builder"},
+      {"05", {"EdCodigo=1"}, 2, "não tem painel"},
+      {"01", {"+EdCodigo"}, 2, "não é um botão de lista"},
   };
   for (const auto& c : cases) {
     const auto out = Compose1(c.number, c.actions);

@@ -1,0 +1,140 @@
+// Every program answers -h, --help, -V and --version with exit 0 and no
+// display, every ecfctl command answers --help, and a bad option ends with
+// exit 2 and one line that names it and says where to look.
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "talonex_version.h"
+
+namespace {
+
+struct ProgramRun {
+  bool finished = false;
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// No display at all: help, version and a refused option must not need one.
+ProgramRun RunProgram(const char* path, const std::vector<std::string>& args) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  process.setProcessEnvironment(env);
+  QStringList list;
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  process.start(QString::fromLocal8Bit(path), list);
+  ProgramRun run;
+  if (!process.waitForStarted(10000)) return run;
+  run.finished = process.waitForFinished(20000);
+  if (!run.finished) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+struct Program {
+  const char* name;
+  const char* path;
+  std::vector<std::string> prefix;  // the ecfctl command, if any
+};
+
+std::vector<Program> Programs() {
+  return {
+      {"provex", PROVEX_PATH, {}},        {"tavo", TAVO_PATH, {}},
+      {"ecfctl", ECFCTL_PATH, {}},        {"ecfctl compose", ECFCTL_PATH, {"compose"}},
+      {"ecfctl send", ECFCTL_PATH, {"send"}}, {"ecfctl capture", ECFCTL_PATH, {"capture"}},
+      {"ecfctl run", ECFCTL_PATH, {"run"}},   {"ecfctl emulate", ECFCTL_PATH, {"emulate"}},
+      {"ecfctl ports", ECFCTL_PATH, {"ports"}},
+  };
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::string& last) {
+  args.push_back(last);
+  return args;
+}
+
+TEST(CommandLineConvention, HelpAnswersEverywhere) {
+  for (const Program& p : Programs())
+    for (const char* help : {"-h", "--help"}) {
+      const ProgramRun run = RunProgram(p.path, With(p.prefix, help));
+      ASSERT_TRUE(run.finished) << p.name << " " << help;
+      EXPECT_EQ(run.exitCode, 0) << p.name << " " << help << "\n" << run.err;
+      // The usage text, in Portuguese, naming the program.
+      EXPECT_NE(run.out.find(p.name), std::string::npos)
+          << p.name << "\n" << run.out;
+      EXPECT_TRUE(run.out.find("Uso:") != std::string::npos || run.out.find("uso:") != std::string::npos)
+          << p.name << "\n" << run.out;
+    }
+  const ProgramRun screens = RunProgram(PROVEX_SCREENS_PATH, {"--help"});
+  EXPECT_EQ(screens.exitCode, 0) << screens.err;
+  EXPECT_NE(screens.out.find("--grab"), std::string::npos) << screens.out;
+}
+
+TEST(CommandLineConvention, VersionIsTheSuiteVersion) {
+  for (const Program& p : Programs()) {
+    if (!p.prefix.empty()) continue;
+    for (const char* version : {"-V", "--version"}) {
+      const ProgramRun run = RunProgram(p.path, {version});
+      ASSERT_TRUE(run.finished) << p.name;
+      EXPECT_EQ(run.exitCode, 0) << p.name << " " << version << "\n" << run.err;
+      EXPECT_EQ(run.out.rfind(std::string(p.name) + " " + TALONEX_VERSION + "\n", 0), 0u) << run.out;
+    }
+  }
+}
+
+// A bad option: exit 2, nothing on standard output, one line on standard
+// error naming the option and the help to read.
+TEST(CommandLineConvention, BadOptionIsOneLineAndExitTwo) {
+  // A one-letter one too: named as typed, not as a parser strips it.
+  for (const Program& p : Programs())
+    for (const std::string option : {"--frobnicate", "-q", "--q"}) {
+      const ProgramRun run = RunProgram(p.path, With(p.prefix, option));
+      ASSERT_TRUE(run.finished) << p.name;
+      EXPECT_EQ(run.exitCode, 2) << p.name << " " << option << "\n" << run.err;
+      EXPECT_EQ(run.out, "") << p.name;
+      const std::string expected =
+          std::string(p.name) + ": opção desconhecida '" + option + "'; veja '" + p.name + " --help'\n";
+      EXPECT_EQ(run.err, expected) << p.name;
+    }
+}
+
+// A screenshot needs no display: provex_screens picks the offscreen platform itself.
+TEST(CommandLineConvention, ScreenshotWithoutADisplay) {
+  QTemporaryDir dir;
+  const std::string picture = dir.filePath(QStringLiteral("17.png")).toStdString();
+  const ProgramRun run = RunProgram(PROVEX_SCREENS_PATH, {"17", "--grab", picture});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(picture)).size() > 0);
+}
+
+// The older option names are still taken.
+TEST(CommandLineConvention, OldNamesStillWork) {
+  // tavo's --time-out, checked as --timeout is: a bad value is refused by the same rule.
+  for (const char* name : {"--timeout", "--time-out"}) {
+    const ProgramRun run = RunProgram(TAVO_PATH, {name, "0", "1", "1", "5"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2) << name;
+    EXPECT_NE(run.err.find("--timeout precisa de um número de segundos de 1 a 99"), std::string::npos) << run.err;
+  }
+  // ecfctl emulate's --fault and --log name the same as --emulate-fault and --emulate-log.
+  for (const char* name : {"--fault", "--emulate-fault"}) {
+    const ProgramRun run = RunProgram(ECFCTL_PATH, {"emulate", name, "nonsense"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2) << name;
+    EXPECT_NE(run.err.find("falha desconhecida 'nonsense'"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace

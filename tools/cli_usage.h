@@ -1,0 +1,46 @@
+// What every ecfctl command does with -h/--help and with an option it does
+// not know: help on standard output with exit 0; a bad option in one line
+// on standard error, saying where to look, with exit 2.
+#pragma once
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace ecf {
+
+inline bool AsksHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") return true;
+  return false;
+}
+
+// The first argument that looks like an option once the command has taken
+// its own; "" when there is none. Actions (NAME=VALUE, @NAME, +NAME) and
+// numbers never begin with '-'.
+inline std::string LeftOverOption(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg.size() > 1 && arg[0] == '-') return arg;
+  return {};
+}
+
+// "ecfctl send: WHAT; veja 'ecfctl send --help'" and exit 2.
+inline int BadUse(const std::string& command, const std::string& what) {
+  std::cerr << "ecfctl " << command << ": " << what << "; veja 'ecfctl " << command << " --help'\n";
+  return 2;
+}
+
+// The argument as typed behind a name that a parser reports without its
+// dashes ("x" for both "-x" and "--x").
+inline std::string AsTyped(const std::vector<std::string>& args, const std::string& name) {
+  for (const std::string& arg : args) {
+    const std::size_t start = arg.find_first_not_of('-');
+    if (start == 0 || start == std::string::npos) continue;
+    const std::size_t eq = arg.find('=');
+    if (arg.substr(start, eq == std::string::npos ? std::string::npos : eq - start) == name) return arg.substr(0, eq);
+  }
+  return (name.size() > 1 ? "--" : "-") + name;
+}
+
+inline std::string UnknownOptionText(const std::string& option) { return "opção desconhecida '" + option + "'"; }
+
+}  // namespace ecf
