@@ -86,12 +86,16 @@ int main(int argc, char** argv) {
   (void)QTest::qWaitForWindowActive(&form);  // a picture is taken either way
   form.ComClick(1);
 
-  if (what == "capture") {
+  // The capture panel with reductions 1 to 60, and "&Executa".
+  const auto capture = [&form] {
     form.PaletteClick(53);
     form.Record().SetText("EdTavoIni", "1");
     form.Record().SetText("EdTavoFim", "60");
     form.Panels().Refresh();
     form.BtEnviaClick();
+  };
+  if (what == "capture") {
+    capture();
     if (!link.saved) {
       std::fprintf(stderr, "capture_screens: the capture ended before line %d\n", atLine);
       return 1;
@@ -99,11 +103,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (what == "capture-end") {
-    form.PaletteClick(53);
-    form.Record().SetText("EdTavoIni", "1");
-    form.Record().SetText("EdTavoFim", "60");
-    form.Panels().Refresh();
-    form.BtEnviaClick();
+    capture();
     QTest::qWait(100);  // the log's last paint
     return form.grab().save(QString::fromStdString(target)) ? 0 : 1;
   }
