@@ -7,21 +7,6 @@
 #include "talonex_version.h"
 
 namespace bench {
-namespace {
-
-// The argument as typed behind a name the parser gives without its dashes.
-std::string AsTyped(const std::vector<std::string>& args, const std::string& name) {
-  for (const std::string& arg : args) {
-    const std::size_t start = arg.find_first_not_of('-');
-    if (start == 0 || start == std::string::npos) continue;
-    const std::size_t eq = arg.find('=');
-    if (arg.substr(start, eq == std::string::npos ? std::string::npos : eq - start) == name) return arg.substr(0, eq);
-  }
-  return (name.size() > 1 ? "--" : "-") + name;
-}
-
-}  // namespace
-
 CommandLine ParseCommandLine(std::vector<std::string> args) {
   CommandLine line;
   auto has = [&args](std::initializer_list<const char*> names) {
@@ -58,7 +43,7 @@ CommandLine ParseCommandLine(std::vector<std::string> args) {
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
-      return fail("opção desconhecida '" + AsTyped(args, unknown.first().toLocal8Bit().toStdString()) + "'");
+      return fail("opção desconhecida '" + ecf::link::OptionAsTyped(args, unknown.first().toLocal8Bit().toStdString()) + "'");
     return fail("--journal precisa de um nome de arquivo");  // the only option with a value
   }
   if (parser.isSet(journalOption)) {

@@ -2,6 +2,7 @@
 // not know: help on standard output with exit 0; a bad option in one line
 // on standard error, saying where to look, with exit 2.
 #pragma once
+#include "platform/link_setup/link_options.h"
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,15 +31,9 @@ inline int BadUse(const std::string& command, const std::string& what) {
 }
 
 // The argument as typed behind a name that a parser reports without its
-// dashes ("x" for both "-x" and "--x").
+// dashes.
 inline std::string AsTyped(const std::vector<std::string>& args, const std::string& name) {
-  for (const std::string& arg : args) {
-    const std::size_t start = arg.find_first_not_of('-');
-    if (start == 0 || start == std::string::npos) continue;
-    const std::size_t eq = arg.find('=');
-    if (arg.substr(start, eq == std::string::npos ? std::string::npos : eq - start) == name) return arg.substr(0, eq);
-  }
-  return (name.size() > 1 ? "--" : "-") + name;
+  return link::OptionAsTyped(args, name);
 }
 
 inline std::string UnknownOptionText(const std::string& option) { return "opção desconhecida '" + option + "'"; }

@@ -23,6 +23,7 @@
 #include "script/report.h"
 #include "script/script.h"
 #include "tools/cli_usage.h"
+#include "tools/link_cli.h"
 #include "tools/compose_actions.h"
 #include "tools/subcommands.h"
 
@@ -370,16 +371,6 @@ class Runner {
   std::vector<script::JunitSuite> suites_;
 };
 
-struct QtRuntime {
-  int argc = 1;
-  char name[7] = "ecfctl";
-  char* argv[2] = {name, nullptr};
-  std::unique_ptr<QCoreApplication> app;
-  QtRuntime() {
-    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-  }
-};
-
 }  // namespace
 
 int RunRun(std::vector<std::string> args) {
@@ -392,7 +383,7 @@ int RunRun(std::vector<std::string> args) {
   link::LinkOptions linkOptions;
   if (std::string error = link::TakeLinkOptions(args, linkOptions); !error.empty()) return BadUse("run", error);
 
-  QtRuntime qt;
+  CliQtRuntime qt;
   QCommandLineParser parser;
   const QCommandLineOption timeoutOption("timeout", "", "S", "5");
   const QCommandLineOption junitOption("junit", "", "FILE");

@@ -11,18 +11,6 @@ const char kLinkCliUsage[] =
     "  --handshake dsr|xon   DSR/DTS (padrão) ou Xon/Xoff\n"
     "  --timeout S           segundos de espera por uma resposta, 0 a 99 (padrão 5; 0 espera 1 s)\n";
 
-// The serial code works without an application object, but Qt's socket
-// notifiers then complain on every open; a command line tool has one.
-struct CliLink::QtRuntime {
-  int argc = 1;
-  char name[7] = "ecfctl";
-  char* argv[2] = {name, nullptr};
-  std::unique_ptr<QCoreApplication> app;
-  QtRuntime() {
-    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-  }
-};
-
 namespace {
 
 bool IsWholeNumber(const std::string& text, std::size_t maxDigits) {
@@ -113,7 +101,7 @@ std::string CliLink::TakeOptions(std::vector<std::string>& args) {
 }
 
 std::string CliLink::Open() {
-  qt_ = std::make_unique<QtRuntime>();
+  qt_ = std::make_unique<CliQtRuntime>();
   if (std::string error = setup_.Configure(options_); !error.empty()) return error;
   if (!Link().OpenPort(com_, static_cast<std::uint16_t>(timeoutSeconds_))) return Link().LastError();
   exchange_ = std::make_unique<CommandExchange>(Link());

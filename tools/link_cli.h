@@ -3,6 +3,7 @@
 // (--port N=DEVICE, --baud, --emulate...), and the open port with its
 // command exchange.
 #pragma once
+#include <QCoreApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,19 @@
 namespace ecf {
 
 extern const char kLinkCliUsage[];
+
+// The serial code works without an application object, but Qt's socket
+// notifiers then complain on every open: a command line tool makes one
+// (unless there is one already) while it holds this.
+struct CliQtRuntime {
+  CliQtRuntime() {
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  int argc = 1;
+  char name[7] = "ecfctl";
+  char* argv[2] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+};
 
 class CliLink {
  public:
@@ -31,8 +45,7 @@ class CliLink {
   int Com() const { return com_; }
 
  private:
-  struct QtRuntime;
-  std::unique_ptr<QtRuntime> qt_;
+  std::unique_ptr<CliQtRuntime> qt_;
   link::LinkOptions options_;
   link::LinkSetup setup_;
   std::unique_ptr<CommandExchange> exchange_;

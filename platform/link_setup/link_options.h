@@ -34,6 +34,10 @@ struct LinkOptions {
 
 extern const char kLinkOptionsUsage[];
 
+// The argument as typed behind a name that a command-line parser reports
+// without its dashes ("x" for both "-x" and "--x"), for its messages.
+std::string OptionAsTyped(const std::vector<std::string>& args, const std::string& name);
+
 // Maps port N on the command line's behalf.
 void MapGivenPort(LinkOptions& options, int port, const std::string& device);
 
