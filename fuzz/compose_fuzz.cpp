@@ -3,8 +3,7 @@
 // buttons pressed). Whenever the record passes the check "&Executa" runs
 // before composing, the command must hold no frame character or control byte
 // but the ones the composition itself puts there: its leading ESC and its
-// final "}". The composition of the same record with every box holding a
-// safe filler shows where those are.
+// final "}".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,15 +47,19 @@ ecf::SettableClock FixedClock() {
 }
 
 // The whole command as it goes on the line, as the bench and ecfctl compose it.
-std::string Composed(int number, ecf::PanelRecord record) {
+// The record is taken by reference and copied only where the capture pads
+// its reductions: a record holds every box of every panel, and copying it
+// is most of what an input costs.
+std::string Composed(int number, const ecf::PanelRecord& record) {
   if (number != 53) {
     const ecf::Composition c = ecf::Compose(number, record);
     return c.text + c.continuation;
   }
   const int type = record.Checked("Tavo1") ? 1 : record.Checked("Tavo2") ? 2 : 3;
-  if (type == 2)
-    for (const char* box : {"EdTavoIni", "EdTavoFim"}) record.SetText(box, ecf::PreencheZeros(record.Text(box), 4));
-  return ecf::BenchCaptureCommand(type, record);
+  if (type != 2) return ecf::BenchCaptureCommand(type, record);
+  ecf::PanelRecord padded = record;
+  for (const char* box : {"EdTavoIni", "EdTavoFim"}) padded.SetText(box, ecf::PreencheZeros(record.Text(box), 4));
+  return ecf::BenchCaptureCommand(type, padded);
 }
 
 // Positions of the frame characters and control bytes of a command.
@@ -116,13 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ecf::CheckBeforeSending(number, record)) return 0;  // refused: nothing would be sent
 
   const std::string command = Composed(number, record);
-  ecf::PanelRecord filled = record;
-  for (const auto& [name, text] : record.Texts())
-    if (!ecf::HoldsWireUnsafe(text)) filled.SetText(name, std::string(text.size(), '0'));
-  const std::vector<std::size_t> own = Unsafe(Composed(number, filled));
-  const std::vector<std::size_t> found = Unsafe(command);
   // The composition's own: ESC first, "}" last, and nothing else.
-  if (own.size() != 2 || found.size() != 2) std::abort();
+  const std::vector<std::size_t> found = Unsafe(command);
+  if (found.size() != 2 || found[0] != 0 || found[1] != command.size() - 1) std::abort();
   if (command.size() < 4 || command[0] != ecf::kEsc || command[1] != '.' || command.back() != '}') std::abort();
   return 0;
 }
