@@ -36,7 +36,7 @@ namespace {
 using namespace ecf;
 
 constexpr int kSteps = 10000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 struct Line {
   std::string number;
@@ -145,17 +145,29 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 1000; ++i) ComposeFromActions(Coupon()[1].number, Coupon()[1].actions, clock);
   const double composeUs = static_cast<double>(composeClock.nsecsElapsed()) / 1004 / 1000;
 
-  // The parse alone, for where the script's cost goes.
+  // One reading of the script, step by step, as the dry run and the run
+  // each read it: for where the script's cost goes.
   const std::string text = ScriptText();
   const double parseStart = ThreadSeconds();
-  const auto parsed = script::ParseScript(text, script);
+  script::StepReader reader(text, script, false);
+  script::Step step;
+  std::size_t steps = 0;
+  while (reader.Next(step)) ++steps;
   const double parseUs = (ThreadSeconds() - parseStart) / kSteps * 1e6;
-  if (parsed.script.steps.size() != kSteps + 1) return 1;
+  if (steps != kSteps + 1 || !reader.Errors().empty()) return 1;
 
-  std::vector<double> scriptWall, bareWall, scriptCpu, bareCpu, ratios;
+  std::vector<double> scriptWall, bareWall, scriptCpu, bareCpu, ratios, cpuDifferences;
   for (int round = 0; round < kRounds; ++round) {
-    const Timing script_ = RunScript(front.DevicePath(), script, output);
-    const Timing bare = RunBare(front.DevicePath(), commands);
+    // Each goes first in every other round, so that neither always finds
+    // the printer or the machine as the other left them.
+    Timing script_, bare;
+    if (round % 2 == 0) {
+      script_ = RunScript(front.DevicePath(), script, output);
+      bare = RunBare(front.DevicePath(), commands);
+    } else {
+      bare = RunBare(front.DevicePath(), commands);
+      script_ = RunScript(front.DevicePath(), script, output);
+    }
     if (script_.wall < 0 || bare.wall < 0) {
       std::fprintf(stderr, "round %d failed; see %s\n", round + 1, output.c_str());
       return 1;
@@ -165,21 +177,23 @@ int main(int argc, char** argv) {
     scriptCpu.push_back(script_.cpu / kSteps * 1e6);
     bareCpu.push_back(bare.cpu / kSteps * 1e6);
     ratios.push_back(script_.wall / bare.wall);
-    std::printf("round %d      wall clock: script %6.1f us/step, bare %6.1f us/step (%.3f); processor time of our "
+    cpuDifferences.push_back(scriptCpu.back() - bareCpu.back());
+    std::printf("round %-2d     wall clock: script %6.1f us/step, bare %6.1f us/step (%.3f); processor time of our "
                 "thread: script %5.1f us/step, bare %5.1f us/step\n",
                 round + 1, scriptWall.back(), bareWall.back(), ratios.back(), scriptCpu.back(), bareCpu.back());
   }
   std::ifstream lines(output);
   const long printed = std::count(std::istreambuf_iterator<char>(lines), {}, '\n');
-  const double sw = Median(scriptWall), bw = Median(bareWall), sc = Median(scriptCpu), bc = Median(bareCpu);
+  const double sw = Median(scriptWall), bw = Median(bareWall), ratio = Median(ratios);
+  const double own = Median(cpuDifferences);
   std::printf("script       %d steps a round (%ld lines printed), %d rounds; one composition from actions %.1f us,"
-              " the parse %.1f us/step\n",
+              " one reading of the script %.2f us/step\n",
               kSteps, printed, kRounds, composeUs, parseUs);
-  std::printf("wall clock   medians: script %.1f us/step, bare exchange %.1f us/step; script/bare %.3f (median of the "
-              "rounds' ratios %.3f)\n",
-              sw, bw, sw / bw, Median(ratios));
-  std::printf("own cost     processor time of our thread, medians: script %.1f us/step, bare %.1f us/step: the "
-              "script's own cost %.1f us/step = %.1f %% of the bare exchange's wall clock (target at most 5 %%)\n",
-              sc, bc, sc - bc, (sc - bc) / bw * 100);
+  std::printf("wall clock   medians: script %.1f us/step, bare exchange %.1f us/step; median of the rounds' ratios "
+              "%.3f: the script costs %.1f %% over the bare exchange (target at most 5 %%: %s)\n",
+              sw, bw, ratio, (ratio - 1) * 100, ratio <= 1.05 ? "held" : "not held");
+  std::printf("own cost     processor time of our thread, median of the rounds' differences: %.2f us/step = %.1f %% "
+              "of the bare exchange's wall clock (target at most 5 %%: %s)\n",
+              own, own / bw * 100, own / bw <= 0.05 ? "held" : "not held");
   return 0;
 }

@@ -94,6 +94,10 @@ std::string Utf8FromCp1252(std::string_view cp1252) {
 
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {  // plain ASCII, most of any text
+      ++i;
+      continue;
+    }
     char32_t cp = 0;
     const size_t len = DecodeUtf8(text, i, cp);
     if (len == 0) return false;

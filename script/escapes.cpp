@@ -83,6 +83,17 @@ std::string EncodeRaw(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + 8);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // A run of plain characters goes over whole (a blank at either end of
+    // the text is written as an escape, below).
+    std::size_t plain = i;
+    while (plain < bytes.size() && bytes[plain] < 0x7F && bytes[plain] != '\\' &&
+           (bytes[plain] > ' ' || (bytes[plain] == ' ' && plain != 0 && plain + 1 != bytes.size())))
+      ++plain;
+    if (plain > i) {
+      out.append(bytes.substr(i, plain - i));
+      i = plain - 1;
+      continue;
+    }
     const auto b = static_cast<unsigned char>(bytes[i]);
     const bool edgeSpace = b == ' ' && (i == 0 || i + 1 == bytes.size());
     if (b == static_cast<unsigned char>(kEsc)) {

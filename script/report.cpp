@@ -1,14 +1,33 @@
 #include "script/report.h"
 
+#include <charconv>
+
 namespace ecf::script {
+namespace {
+
+void AppendNumber(std::string& out, long long number) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+}  // namespace
 
 std::string FormatStepLine(const StepLine& step) {
-  std::string line = std::to_string(step.number) + " " + step.file + ":" + std::to_string(step.line) + " " +
-                     step.sent + " -> " + step.reply + " " + std::to_string(step.ms) + " ms " +
-                     (step.ok ? "ok" : "FAIL");
-  if (!step.expected.empty()) line += " " + step.expected;
-  if (!step.ok && !step.why.empty()) line += ": " + step.why;
+  std::string line;
+  FormatStepLine(step, line);
   return line;
+}
+
+void FormatStepLine(const StepLine& step, std::string& out) {
+  out.clear();
+  AppendNumber(out, step.number);
+  out.append(" ").append(step.file).append(":");
+  AppendNumber(out, step.line);
+  out.append(" ").append(step.sent).append(" -> ").append(step.reply).append(" ");
+  AppendNumber(out, step.ms);
+  out.append(" ms ").append(step.ok ? "ok" : "FAIL");
+  if (!step.expected.empty()) out.append(" ").append(step.expected);
+  if (!step.ok && !step.why.empty()) out.append(": ").append(step.why);
 }
 
 std::string SummaryLine(int passed, int failed) {

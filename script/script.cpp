@@ -44,179 +44,236 @@ bool StatusText(const std::string& text) {
   if (text.empty() || (text[0] != '+' && text[0] != '-' && text[0] != ']')) return false;
   if (text.size() == 1) return true;
   if (text.size() != 5) return false;
-  for (std::size_t i = 1; i < 5; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(text[i]))) return false;
+  for (std::size_t i = 1; i < 5; ++i) {
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
   return true;
 }
 
-class Parser {
- public:
-  Parser(const std::string& file) { result_.script.file = file; }
+}  // namespace
 
-  void Line(int number, std::string_view text) {
-    line_ = number;
+void Step::Clear() {
+  kind = StepKind::Command;
+  line = 0;
+  source.clear();
+  number.clear();
+  actions.clear();
+  actionsAt = 0;
+  bytes.clear();
+  readingType = 0;
+  lines.reset();
+  atLeast = false;
+  file.clear();
+  port = 0;
+  xonXoff = false;
+  today.reset();
+  now.reset();
+  expectations.clear();
+}
+
+StepReader::StepReader(std::string_view text, std::string file, bool splitActions)
+    : text_(text), file_(std::move(file)), splitActions_(splitActions) {
+  if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;  // a byte order mark some editors write
+}
+
+bool StepReader::Next(Step& step) {
+  bool have = false;  // a step is read, and its expect lines follow
+  bool canExpect = false;
+  while (at_ <= text_.size()) {
+    std::size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view line = text_.substr(at_, end - at_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (end == text_.size() && line.empty()) break;  // the end of a text that ends its last line
+
     std::size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) ++start;
-    if (start == text.size() || text[start] == '#') return;
-    const std::string_view source = text.substr(start);
-    if (!IsValidUtf8(source)) return Error("the line is not UTF-8");
-    std::size_t wordEnd = 0;
-    while (wordEnd < source.size() && !IsBlank(source[wordEnd])) ++wordEnd;
-    const std::string word(source.substr(0, wordEnd));
-    std::size_t restStart = wordEnd;
-    while (restStart < source.size() && IsBlank(source[restStart])) ++restStart;
-    const std::string_view restView = source.substr(restStart);
-    if (word == "expect") return Expect(std::string(restView));
-    const std::string rest(restView);
-
-    Step step;
-    step.line = number;
-    step.source = source;
-    canExpect_ = false;
-    if (IsDigits(word)) {
-      step.kind = StepKind::Command;
-      step.number = word;
-      std::string error;
-      if (!SplitActions(rest, step.actions, error)) return Error(error);
-    } else if (word == "raw") {
-      step.kind = StepKind::Raw;
-      // The text starts after the one blank that follows "raw".
-      const std::string_view text = wordEnd < source.size() ? source.substr(wordEnd + 1) : std::string_view();
-      if (text.empty()) return Error("raw needs the text to send");
-      std::string error;
-      if (!DecodeRaw(text, step.bytes, error)) return Error(error);
-    } else if (word == "capture") {
-      if (!Capture(rest, step)) return;
-    } else if (word == "port") {
-      step.kind = StepKind::Port;
-      if (rest.size() != 1 || rest[0] < '1' || rest[0] > '5') return Error("port takes a number from 1 to 5");
-      step.port = rest[0] - '0';
-    } else if (word == "handshake") {
-      step.kind = StepKind::Handshake;
-      if (rest != "dsr" && rest != "xon") return Error("handshake takes dsr or xon");
-      step.xonXoff = rest == "xon";
-    } else if (word == "--today" || word == "--now") {
-      if (!ClockLine(std::string(source), step)) return;
-    } else {
-      return Error("unknown step '" + word + "' (NN, raw, expect, capture, port, handshake, --today, --now)");
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    const std::string_view source = line.substr(start);
+    const bool expect = source.compare(0, 6, "expect") == 0 && (source.size() == 6 || IsBlank(source[6]));
+    if (have && !source.empty() && source[0] != '#' && !expect) return true;  // the next step's line: read it next time
+    at_ = end + 1;
+    ++line_;
+    if (source.empty() || source[0] == '#') continue;
+    if (!IsValidUtf8(source)) {
+      Error("the line is not UTF-8");
+      canExpect = false;
+      continue;
     }
-    result_.script.steps.push_back(std::move(step));
-    canExpect_ = result_.script.steps.back().Exchanges();
-  }
-
-  ParseResult Take() { return std::move(result_); }
-  void Reserve(std::size_t steps) { result_.script.steps.reserve(steps); }
-
- private:
-  void Error(const std::string& message) {
-    result_.errors.push_back({result_.script.file, line_, message});
-    canExpect_ = false;
-  }
-
-  void Expect(const std::string& rest) {
-    if (!canExpect_) return Error("expect must follow a command or raw step");
-    Expectation expectation;
-    expectation.text = rest;
-    if (rest == "silent") {
-      expectation.kind = Expectation::Kind::Silent;
-    } else if (rest.compare(0, 6, "reply ") == 0 || rest == "reply") {
-      expectation.kind = Expectation::Kind::Reply;
-      std::size_t at = 5;
-      while (at < rest.size() && IsBlank(rest[at])) ++at;
-      const std::string pattern = rest.substr(at);
-      if (pattern.empty()) return Error("expect reply needs a regular expression");
-      try {
-        expectation.regex = std::make_shared<const std::regex>(Cp1252FromUtf8(pattern), std::regex::ECMAScript);
-      } catch (const std::regex_error& e) {
-        return Error("bad regular expression '" + pattern + "': " + e.what());
-      }
-    } else if (StatusText(rest)) {
-      expectation.kind = Expectation::Kind::Status;
-      expectation.status = rest;
-    } else {
-      return Error("expect takes a status (+0000, -0006, +, -, ]), reply REGEX or silent, not '" + rest + "'");
+    if (expect) {
+      std::size_t rest = 6;
+      while (rest < source.size() && IsBlank(source[rest])) ++rest;
+      if (!canExpect)
+        Error("expect must follow a command or raw step");
+      else if (!Expect(source.substr(rest), step))
+        canExpect = false;
+      continue;
     }
-    result_.script.steps.back().expectations.push_back(std::move(expectation));
+    step.Clear();
+    step.line = line_;
+    if (ReadStepLine(source, step)) {
+      have = true;
+      canExpect = step.Exchanges();
+    } else {
+      canExpect = false;
+    }
   }
+  return have;
+}
 
-  bool Capture(const std::string& rest, Step& step) {
-    step.kind = StepKind::Capture;
-    std::vector<std::string> words;
+void StepReader::Error(const std::string& message) { errors_.push_back({file_, line_, message}); }
+
+bool StepReader::ReadStepLine(std::string_view source, Step& step) {
+  std::size_t wordEnd = 0;
+  while (wordEnd < source.size() && !IsBlank(source[wordEnd])) ++wordEnd;
+  const std::string word(source.substr(0, wordEnd));
+  std::size_t restStart = wordEnd;
+  while (restStart < source.size() && IsBlank(source[restStart])) ++restStart;
+  const std::string_view rest = source.substr(restStart);
+
+  step.source = source;
+  if (IsDigits(word)) {
+    step.kind = StepKind::Command;
+    step.number = word;
+    step.actionsAt = restStart;
+    // Without quotes, blanks alone split the actions, and nothing can be wrong.
+    const bool quoted = rest.find('"') != std::string_view::npos || rest.find('\'') != std::string_view::npos;
     std::string error;
-    if (!SplitActions(rest, words, error)) return Error(error), false;
-    const char kUsage[] = "capture takes 13, 15 START END or 16 START END, then lines N, lines >= N or to FILE";
-    if (words.empty()) return Error(kUsage), false;
-    std::size_t next = 1;
-    if (words[0] == "13") {
-      step.readingType = 13;
-      step.bytes = CaptureLeituraX();
-    } else if ((words[0] == "15" || words[0] == "16") && words.size() >= 3) {
-      step.readingType = words[0] == "15" ? 15 : 16;
-      std::string start, end;
-      const bool byDates = step.readingType == 16;
-      const bool ok = byDates ? DateField(words[1], start) && DateField(words[2], end)
-                              : ReductionField(words[1], start) && ReductionField(words[2], end);
-      if (!ok)
-        return Error(byDates ? "capture 16 takes dates DDMMYY or DD/MM/YYYY"
-                             : "capture 15 takes reductions of up to four digits"),
-               false;
-      step.bytes = byDates ? CaptureByDates(start, end) : CaptureByReductions(start, end);
-      next = 3;
+    if ((splitActions_ || quoted) && !SplitActions(rest, splitActions_ ? step.actions : scratch_, error))
+      return Error(error), false;
+  } else if (word == "raw") {
+    step.kind = StepKind::Raw;
+    // The text starts after the one blank that follows "raw".
+    const std::string_view text = wordEnd < source.size() ? source.substr(wordEnd + 1) : std::string_view();
+    if (text.empty()) return Error("raw needs the text to send"), false;
+    std::string error;
+    if (!DecodeRaw(text, step.bytes, error)) return Error(error), false;
+  } else if (word == "capture") {
+    return Capture(rest, step);
+  } else if (word == "port") {
+    step.kind = StepKind::Port;
+    if (rest.size() != 1 || rest[0] < '1' || rest[0] > '5') return Error("port takes a number from 1 to 5"), false;
+    step.port = rest[0] - '0';
+  } else if (word == "handshake") {
+    step.kind = StepKind::Handshake;
+    if (rest != "dsr" && rest != "xon") return Error("handshake takes dsr or xon"), false;
+    step.xonXoff = rest == "xon";
+  } else if (word == "--today" || word == "--now") {
+    return ClockLine(source, step);
+  } else {
+    return Error("unknown step '" + word + "' (NN, raw, expect, capture, port, handshake, --today, --now)"), false;
+  }
+  return true;
+}
+
+bool StepReader::Expect(std::string_view rest, Step& step) {
+  if (ReadExpectation(rest, step.expectations.emplace_back())) return true;
+  step.expectations.pop_back();
+  return false;
+}
+
+bool StepReader::ReadExpectation(std::string_view restView, Expectation& expectation) {
+  expectation.text = restView;
+  const std::string& rest = expectation.text;
+  if (StatusText(rest)) {  // the most common, first
+    expectation.kind = Expectation::Kind::Status;
+    expectation.status = rest;
+  } else if (rest == "silent") {
+    expectation.kind = Expectation::Kind::Silent;
+  } else if (rest.compare(0, 6, "reply ") == 0 || rest == "reply") {
+    expectation.kind = Expectation::Kind::Reply;
+    std::size_t at = 5;
+    while (at < rest.size() && IsBlank(rest[at])) ++at;
+    const std::string pattern = rest.substr(at);
+    if (pattern.empty()) return Error("expect reply needs a regular expression"), false;
+    // A pattern is compiled once however many steps expect it.
+    std::shared_ptr<const std::regex>& compiled = regexes_[pattern];
+    if (!compiled) {
+      try {
+        compiled = std::make_shared<const std::regex>(Cp1252FromUtf8(pattern), std::regex::ECMAScript);
+      } catch (const std::regex_error& e) {
+        regexes_.erase(pattern);
+        return Error("bad regular expression '" + pattern + "': " + e.what()), false;
+      }
+    }
+    expectation.regex = compiled;
+  } else {
+    return Error("expect takes a status (+0000, -0006, +, -, ]), reply REGEX or silent, not '" + rest + "'"), false;
+  }
+  return true;
+}
+
+bool StepReader::Capture(std::string_view rest, Step& step) {
+  step.kind = StepKind::Capture;
+  std::vector<std::string> words;
+  std::string error;
+  if (!SplitActions(rest, words, error)) return Error(error), false;
+  const char kUsage[] = "capture takes 13, 15 START END or 16 START END, then lines N, lines >= N or to FILE";
+  if (words.empty()) return Error(kUsage), false;
+  std::size_t next = 1;
+  if (words[0] == "13") {
+    step.readingType = 13;
+    step.bytes = CaptureLeituraX();
+  } else if ((words[0] == "15" || words[0] == "16") && words.size() >= 3) {
+    step.readingType = words[0] == "15" ? 15 : 16;
+    std::string start, end;
+    const bool byDates = step.readingType == 16;
+    const bool ok = byDates ? DateField(words[1], start) && DateField(words[2], end)
+                            : ReductionField(words[1], start) && ReductionField(words[2], end);
+    if (!ok)
+      return Error(byDates ? "capture 16 takes dates DDMMYY or DD/MM/YYYY"
+                           : "capture 15 takes reductions of up to four digits"),
+             false;
+    step.bytes = byDates ? CaptureByDates(start, end) : CaptureByReductions(start, end);
+    next = 3;
+  } else {
+    return Error(kUsage), false;
+  }
+  while (next < words.size()) {
+    if (words[next] == "lines" && next + 1 < words.size()) {
+      std::string count = words[next + 1];
+      next += 2;
+      step.atLeast = false;
+      if (count == ">=" && next < words.size()) {
+        count = words[next++];
+        step.atLeast = true;
+      } else if (count.compare(0, 2, ">=") == 0) {
+        count = count.substr(2);
+        step.atLeast = true;
+      }
+      if (!IsDigits(count) || count.size() > 9) return Error("lines takes a number of lines"), false;
+      step.lines = std::stol(count);
+    } else if (words[next] == "to" && next + 1 < words.size()) {
+      step.file = words[next + 1];
+      next += 2;
     } else {
       return Error(kUsage), false;
     }
-    while (next < words.size()) {
-      if (words[next] == "lines" && next + 1 < words.size()) {
-        std::string count = words[next + 1];
-        next += 2;
-        step.atLeast = false;
-        if (count == ">=" && next < words.size()) {
-          count = words[next++];
-          step.atLeast = true;
-        } else if (count.compare(0, 2, ">=") == 0) {
-          count = count.substr(2);
-          step.atLeast = true;
-        }
-        if (!IsDigits(count) || count.size() > 9) return Error("lines takes a number of lines"), false;
-        step.lines = std::stol(count);
-      } else if (words[next] == "to" && next + 1 < words.size()) {
-        step.file = words[next + 1];
-        next += 2;
-      } else {
-        return Error(kUsage), false;
-      }
-    }
-    return true;
   }
+  return true;
+}
 
-  bool ClockLine(const std::string& source, Step& step) {
-    step.kind = StepKind::Clock;
-    std::vector<std::string> words;
-    std::string error;
-    if (!SplitActions(source, words, error)) return Error(error), false;
-    for (std::size_t i = 0; i < words.size(); i += 2) {
-      const std::string value = i + 1 < words.size() ? words[i + 1] : std::string();
-      if (words[i] == "--today") {
-        const auto date = ParseDate(value);
-        if (!date || value.size() != 10) return Error("--today takes DD/MM/YYYY, not '" + value + "'"), false;
-        step.today = date;
-      } else if (words[i] == "--now") {
-        const auto time = ParseTime(value);
-        if (!time || value.size() != 8) return Error("--now takes HH:MM:SS, not '" + value + "'"), false;
-        step.now = time;
-      } else {
-        return Error("a clock line takes --today DD/MM/YYYY and --now HH:MM:SS, not '" + words[i] + "'"), false;
-      }
+bool StepReader::ClockLine(std::string_view source, Step& step) {
+  step.kind = StepKind::Clock;
+  std::vector<std::string> words;
+  std::string error;
+  if (!SplitActions(source, words, error)) return Error(error), false;
+  for (std::size_t i = 0; i < words.size(); i += 2) {
+    const std::string value = i + 1 < words.size() ? words[i + 1] : std::string();
+    if (words[i] == "--today") {
+      const auto date = ParseDate(value);
+      if (!date || value.size() != 10) return Error("--today takes DD/MM/YYYY, not '" + value + "'"), false;
+      step.today = date;
+    } else if (words[i] == "--now") {
+      const auto time = ParseTime(value);
+      if (!time || value.size() != 8) return Error("--now takes HH:MM:SS, not '" + value + "'"), false;
+      step.now = time;
+    } else {
+      return Error("a clock line takes --today DD/MM/YYYY and --now HH:MM:SS, not '" + words[i] + "'"), false;
     }
-    return true;
   }
-
-  ParseResult result_;
-  int line_ = 0;
-  bool canExpect_ = false;
-};
-
-}  // namespace
+  return true;
+}
 
 bool SplitActions(std::string_view text, std::vector<std::string>& words, std::string& error) {
   words.clear();
@@ -252,21 +309,14 @@ bool SplitActions(std::string_view text, std::vector<std::string>& words, std::s
 }
 
 ParseResult ParseScript(const std::string& text, const std::string& file) {
-  Parser parser(file);
-  parser.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  const std::string_view all(text);
-  std::size_t at = all.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark some editors write
-  int number = 0;
-  while (at <= all.size()) {
-    std::size_t end = all.find('\n', at);
-    if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++number;
-    if (!(end == all.size() && line.empty())) parser.Line(number, line);
-    at = end + 1;
-  }
-  return parser.Take();
+  ParseResult result;
+  result.script.file = file;
+  StepReader reader(text, file);
+  Step step;
+  // Copied out, not moved: the reader fills the same step again, as a run reads it.
+  while (reader.Next(step)) result.script.steps.push_back(step);
+  result.errors = reader.Errors();
+  return result;
 }
 
 }  // namespace ecf::script

@@ -21,6 +21,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "commands/clock.h"
@@ -44,6 +45,7 @@ struct Step {
   // Command: its number and actions (UTF-8), as `ecfctl compose` takes them.
   std::string number;
   std::vector<std::string> actions;
+  std::size_t actionsAt = 0;  // where the actions start in `source`
   // Raw: the bytes to send; Capture: its start command in capture form.
   std::string bytes;
   // Capture.
@@ -58,6 +60,12 @@ struct Step {
   std::optional<DateTime> today, now;
 
   std::vector<Expectation> expectations;
+
+  // A command's actions as written: split them with SplitActions when a
+  // reader left `actions` empty.
+  std::string_view ActionText() const { return std::string_view(source).substr(actionsAt); }
+  // Back to a step of nothing, keeping the room its texts had.
+  void Clear();
 
   bool Exchanges() const { return kind == StepKind::Command || kind == StepKind::Raw; }
   bool Counts() const { return Exchanges() || kind == StepKind::Capture; }
@@ -80,6 +88,38 @@ struct ParseResult {
   std::vector<ScriptError> errors;  // every one in the file, in line order
 };
 
+// Reads a script a step at a time, each with the expect lines that follow
+// it, so that a long script is checked, and then run, without holding all
+// its steps at once. Lines in error are skipped and kept in Errors().
+class StepReader {
+ public:
+  // `text` must outlive the reader. A reader that does not split actions
+  // still finds their errors; it leaves the split to whoever composes the
+  // step, which a run does only when the step is not composed already.
+  StepReader(std::string_view text, std::string file, bool splitActions = true);
+  // The next step into `step`; false once the text is read.
+  bool Next(Step& step);
+  const std::vector<ScriptError>& Errors() const { return errors_; }
+
+ private:
+  void Error(const std::string& message);
+  bool ReadStepLine(std::string_view source, Step& step);
+  bool Expect(std::string_view rest, Step& step);
+  bool ReadExpectation(std::string_view rest, Expectation& expectation);
+  bool Capture(std::string_view rest, Step& step);
+  bool ClockLine(std::string_view source, Step& step);
+
+  std::string_view text_;
+  std::string file_;
+  std::size_t at_ = 0;
+  int line_ = 0;
+  bool splitActions_;
+  std::vector<std::string> scratch_;  // actions split only to check them
+  std::unordered_map<std::string, std::shared_ptr<const std::regex>> regexes_;
+  std::vector<ScriptError> errors_;
+};
+
+// The whole script at once.
 ParseResult ParseScript(const std::string& text, const std::string& file);
 
 // Splits the actions of a command step: blanks separate, quotes group.

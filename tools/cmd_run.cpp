@@ -10,12 +10,15 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "capture/line_file.h"
 #include "capture/reading_capture.h"
 #include "platform/link_setup/link_setup.h"
+#include "platform/process/paced_output.h"
 #include "protocol/exchange.h"
 #include "script/escapes.h"
 #include "script/judge.h"
@@ -81,77 +84,111 @@ bool SameTime(const DateTime& a, const DateTime& b) {
 }
 
 // A composition is a function of the command, its actions and the clock:
-// the same step at the same clock time is composed once, since composing
-// from actions costs more than an exchange with the printer.
+// a step is composed once on the dry run and again only when the clock has
+// moved on since, as composing from actions costs more than an exchange
+// with the printer. The step's own line stands for its number and actions.
 class Compositions {
  public:
-  const ComposeOutcome& Of(const Step& step, const Clock& clock, DateTime& when) {
-    when = clock.Now();
-    // The step's own line stands for its number and actions.
-    const char time[] = {static_cast<char>(when.year / 100), static_cast<char>(when.year % 100),
-                         static_cast<char>(when.month), static_cast<char>(when.day), static_cast<char>(when.hour),
-                         static_cast<char>(when.minute), static_cast<char>(when.second)};
-    std::string key;
-    key.reserve(step.source.size() + sizeof time);
-    key.append(time, sizeof time).append(step.source);
-    auto found = known_.find(key);
-    if (found == known_.end()) {
-      SettableClock fixed;
-      fixed.Set(when);
-      found = known_.emplace(std::move(key), ComposeFromActions(step.number, step.actions, fixed)).first;
-    }
-    return found->second;
+  struct Composed {
+    ComposeOutcome outcome;
+    std::string shown;  // the command as a step line shows it
+  };
+
+  const Composed& Of(const Step& step, const Clock& clock) {
+    const DateTime when = clock.Now();
+    auto found = known_.find(step.source);
+    if (found != known_.end() && SameTime(found->second.when, when)) return found->second.composed;
+    SettableClock fixed;
+    fixed.Set(when);
+    Timed& timed = known_[step.source];
+    timed.when = when;
+    std::vector<std::string> actions;
+    std::string error;
+    script::SplitActions(step.ActionText(), actions, error);  // the reader has checked them
+    timed.composed.outcome = ComposeFromActions(step.number, actions, fixed);
+    const Composition& command = timed.composed.outcome.command;
+    timed.composed.shown = script::EncodeRaw(command.text + command.continuation);
+    return timed.composed;
   }
 
  private:
-  std::unordered_map<std::string, ComposeOutcome> known_;
+  struct Timed {
+    DateTime when;
+    Composed composed;
+  };
+  std::unordered_map<std::string, Timed> known_;
 };
 
-// A script with its commands composed on the dry run, and the clock time
-// each was composed at: at send time a step whose clock still shows that
-// time sends the same bytes.
+// A script read whole and checked on a dry run; it is read again, a step at
+// a time, as it runs, so that a long script is never held as steps.
 struct Prepared {
-  script::Script script;
-  std::vector<Composition> composed;  // one per step
-  std::vector<DateTime> composedAt;   // one per step
+  std::string file;
+  std::string text;
 };
 
-// Reads and parses every script and composes every command on a dry run;
+// The file's bytes, read at the size it tells (or to its end, for a pipe):
+// "" or why not.
+std::string ReadWhole(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat about {};
+  if (fstat(fd, &about) == 0 && S_ISDIR(about.st_mode)) {
+    close(fd);
+    return std::strerror(EISDIR);
+  }
+  text.clear();
+  if (S_ISREG(about.st_mode)) text.reserve(static_cast<std::size_t>(about.st_size) + 1);
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+      text.append(chunk, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const std::string why = std::strerror(errno);
+      close(fd);
+      return why;
+    }
+  }
+  close(fd);
+  return "";
+}
+
+// Reads every script, parses it and composes every command on a dry run;
 // the errors of all files, each with file and line.
 std::vector<std::string> Prepare(const std::vector<std::string>& paths, const SettableClock& runClock,
                                  Compositions& compositions, std::vector<Prepared>& scripts) {
   std::vector<std::string> errors;
   for (const std::string& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      errors.push_back(path + ": não foi possível ler o roteiro: " + std::strerror(errno));
+    Prepared prepared{path, {}};
+    if (std::string error = ReadWhole(path, prepared.text); !error.empty()) {
+      errors.push_back(path + ": não foi possível ler o roteiro: " + error);
       continue;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    script::ParseResult parsed = script::ParseScript(text, path);
-    for (const auto& e : parsed.errors) errors.push_back(e.Text());
+    script::StepReader reader(prepared.text, path, false);
     SettableClock clock = runClock;
-    Prepared prepared;
-    for (const Step& step : parsed.script.steps) {
-      prepared.composed.emplace_back();
-      prepared.composedAt.emplace_back();
+    std::vector<std::string> stepErrors;
+    Step step;
+    while (reader.Next(step)) {
       if (step.kind == StepKind::Clock) ApplyClockLine(step, clock);
       const auto where = [&] { return path + ":" + std::to_string(step.line) + ": "; };
       if (step.kind == StepKind::Raw && !FitsCommandBuffer(step.bytes))
-        errors.push_back(where() + kCommandTooLongMessage);
+        stepErrors.push_back(where() + kCommandTooLongMessage);
       if (step.kind != StepKind::Command) continue;
       if (ParseCommandNumber(step.number) == 53) {
-        errors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
+        stepErrors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
         continue;
       }
-      const ComposeOutcome& composed = compositions.Of(step, clock, prepared.composedAt.back());
+      const ComposeOutcome& composed = compositions.Of(step, clock).outcome;
       if (composed.exitCode != 0)
-        errors.push_back(where() + composed.message);
+        stepErrors.push_back(where() + composed.message);
       else if (!FitsCommandBuffer(composed.command.text, composed.command.continuation))
-        errors.push_back(where() + kCommandTooLongMessage);
-      prepared.composed.back() = composed.command;
+        stepErrors.push_back(where() + kCommandTooLongMessage);
     }
-    prepared.script = std::move(parsed.script);
+    // What the parse found, then what the dry run found.
+    for (const auto& e : reader.Errors()) errors.push_back(e.Text());
+    errors.insert(errors.end(), stepErrors.begin(), stepErrors.end());
     scripts.push_back(std::move(prepared));
   }
   return errors;
@@ -159,27 +196,30 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
 
 class Runner {
  public:
-  Runner(serkalvo::SerkalvoLink& link, Compositions& compositions, int timeoutSeconds, bool keepGoing, bool junit)
+  Runner(serkalvo::SerkalvoLink& link, Compositions& compositions, PacedOutput& output, int timeoutSeconds,
+         bool keepGoing, bool junit)
       : link_(link),
         exchange_(link),
         compositions_(compositions),
         timeoutSeconds_(timeoutSeconds),
         keepGoing_(keepGoing),
-        junit_(junit) {}
+        junit_(junit),
+        output_(output) {}
 
   // Runs one script from the default settings (port 1, DSR/DTS, the run's
   // clock); false when the port could not be used.
   bool Run(const Prepared& prepared, const SettableClock& runClock) {
-    const script::Script& script = prepared.script;
-    suites_.push_back({script.file, {}});
+    const std::string& file = prepared.file;
+    suites_.push_back({file, {}});
     port_ = 1;
     exchange_.SetHandshake(HandshakeMode::DsrDts);
     clock_ = runClock;
     bool stopped = portFailed_;
-    for (std::size_t i = 0; i < script.steps.size(); ++i) {
-      const Step& step = script.steps[i];
+    script::StepReader reader(prepared.text, file, false);
+    Step step;
+    while (reader.Next(step)) {
       if (stopped) {
-        if (step.Counts()) Skip(script, step);
+        if (step.Counts()) Skip(file, step);
         continue;
       }
       switch (step.kind) {
@@ -197,14 +237,12 @@ class Runner {
         case StepKind::Capture:
           break;
       }
-      if (!EnsurePort(script, step)) {
+      if (!EnsurePort(file, step)) {
         stopped = true;
-        Skip(script, step);
+        Skip(file, step);
         continue;
       }
-      const bool ok = step.kind == StepKind::Capture
-                          ? Capture(script, step)
-                          : Exchange(script, step, prepared.composed[i], prepared.composedAt[i]);
+      const bool ok = step.kind == StepKind::Capture ? Capture(file, step) : Exchange(file, step);
       if (portFailed_ || (!ok && !keepGoing_)) stopped = true;
     }
     return !portFailed_;
@@ -218,12 +256,13 @@ class Runner {
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool EnsurePort(const script::Script& script, const Step& step) {
+  bool EnsurePort(const std::string& file, const Step& step) {
     if (openPort_ == port_) return true;
     if (openPort_) link_.ClosePort(openPort_);
     openPort_ = 0;
     if (!link_.OpenPort(port_, static_cast<std::uint16_t>(timeoutSeconds_))) {
-      Fail(kPortUnusable, script.file + ":" + std::to_string(step.line) + ": port " + std::to_string(port_) + ": " +
+      output_.Flush();  // the step lines before the message
+      Fail(kPortUnusable, file + ":" + std::to_string(step.line) + ": port " + std::to_string(port_) + ": " +
                               link_.LastError());
       portFailed_ = true;
       return false;
@@ -260,29 +299,34 @@ class Runner {
     return result;
   }
 
-  // `composed` at `composedAt`: the dry run's composition.
-  bool Exchange(const script::Script& script, const Step& step, const Composition& composed,
-                const DateTime& composedAt) {
-    Composition command;
-    DateTime when;
-    if (step.kind == StepKind::Raw)
-      command.text = step.bytes;
-    else if (SameTime(clock_.Now(), composedAt))
-      command = composed;
-    else
-      command = compositions_.Of(step, clock_, when).command;  // checked on the dry run
+  bool Exchange(const std::string& file, const Step& step) {
+    const Composition* command = &rawCommand_;
+    std::string_view shown;
+    if (step.kind == StepKind::Raw) {
+      rawCommand_.text = step.bytes;
+      rawShown_ = script::EncodeRaw(step.bytes);
+      shown = rawShown_;
+    } else {
+      const Compositions::Composed& composed = compositions_.Of(step, clock_);
+      if (composed.outcome.exitCode != 0) {  // the clock moved a preset the dry run saw pass: nothing is sent
+        script::Verdict verdict;
+        verdict.why = composed.outcome.message;
+        return Report(file, step, "", "(not sent)", {}, verdict);
+      }
+      command = &composed.outcome.command;
+      shown = composed.shown;
+    }
     const auto start = Clock::now();
-    const ExchangeResult result = Send(command.text, command.continuation);
+    const ExchangeResult result = Send(command->text, command->continuation);
     const auto took = Clock::now() - start;
     const script::Verdict verdict = script::Judge(step.expectations, result);
-    return Report(script, step, script::EncodeRaw(command.text + command.continuation), script::ShowReply(result), took,
-                  verdict);
+    return Report(file, step, shown, script::ShowReply(result), took, verdict);
   }
 
   // The reading through the capture engine to the step's file (or a
   // temporary one), line by line as the printer gives it, and its length
   // checked.
-  bool Capture(const script::Script& script, const Step& step) {
+  bool Capture(const std::string& file, const Step& step) {
     const auto start = Clock::now();
     std::string path = step.file;
     if (path.empty()) {  // a name of our own, so that nothing else is written over
@@ -313,14 +357,14 @@ class Runner {
       if (step.file.empty()) std::remove(path.c_str());
     }
     verdict.ok = verdict.why.empty();
-    return Report(script, step, script::EncodeRaw(step.bytes), shown, Clock::now() - start, verdict);
+    return Report(file, step, script::EncodeRaw(step.bytes), shown, Clock::now() - start, verdict);
   }
 
-  bool Report(const script::Script& script, const Step& step, const std::string& sent, const std::string& reply,
+  bool Report(const std::string& file, const Step& step, std::string_view sent, std::string_view reply,
               Clock::duration took, const script::Verdict& verdict) {
     script::StepLine line;
     line.number = ++number_;
-    line.file = script.file;
+    line.file = file;
     line.line = step.line;
     line.sent = sent;
     line.reply = reply;
@@ -328,29 +372,28 @@ class Runner {
     line.ok = verdict.ok;
     line.expected = verdict.expected;
     line.why = verdict.why;
-    const std::string text = script::FormatStepLine(line);
-    // Each line goes out whole as its step ends, for a CI log to follow.
-    std::fwrite((text + "\n").data(), 1, text.size() + 1, stdout);
-    std::fflush(stdout);
+    script::FormatStepLine(line, lineText_);
+    // A CI log follows the lines as the steps end.
+    output_.Line(lineText_);
     (verdict.ok ? passed_ : failed_)++;
     if (!junit_) return verdict.ok;
     script::JunitCase c;
     c.name = CaseName(step);
-    c.classname = Stem(script.file);
+    c.classname = Stem(file);
     c.seconds = std::chrono::duration<double>(took).count();
     c.state = verdict.ok ? script::JunitCase::State::Passed : script::JunitCase::State::Failed;
     c.message = (verdict.expected.empty() ? std::string("any reply but an error") : verdict.expected) + ": " +
                 verdict.why;
-    c.output = text;
+    c.output = lineText_;
     suites_.back().cases.push_back(std::move(c));
     return verdict.ok;
   }
 
-  void Skip(const script::Script& script, const Step& step) {
+  void Skip(const std::string& file, const Step& step) {
     if (!junit_) return;
     script::JunitCase c;
     c.name = CaseName(step);
-    c.classname = Stem(script.file);
+    c.classname = Stem(file);
     c.state = script::JunitCase::State::Skipped;
     suites_.back().cases.push_back(std::move(c));
   }
@@ -369,6 +412,11 @@ class Runner {
   int number_ = 0, passed_ = 0, failed_ = 0;
   bool portFailed_ = false;
   std::vector<script::JunitSuite> suites_;
+  // Kept from step to step to reuse their room.
+  Composition rawCommand_;  // a raw step's bytes
+  std::string rawShown_;
+  std::string lineText_;
+  PacedOutput& output_;
 };
 
 }  // namespace
@@ -422,11 +470,12 @@ int RunRun(std::vector<std::string> args) {
 
   link::LinkSetup setup;
   if (std::string error = setup.Configure(linkOptions); !error.empty()) return Fail(kPortUnusable, error);
-  Runner runner(setup.SerialLink(), compositions, timeoutSeconds, parser.isSet(keepGoingOption),
+  PacedOutput output(stdout);
+  Runner runner(setup.SerialLink(), compositions, output, timeoutSeconds, parser.isSet(keepGoingOption),
                 parser.isSet(junitOption));
   for (const Prepared& script : scripts) runner.Run(script, runClock);
-  std::printf("%s\n", script::SummaryLine(runner.Passed(), runner.Failed()).c_str());
-  std::fflush(stdout);
+  output.Line(script::SummaryLine(runner.Passed(), runner.Failed()));
+  output.Flush();
 
   if (parser.isSet(junitOption)) {
     std::ofstream report(junitPath, std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <fstream>
 
 #include "capture/endings.h"
@@ -106,12 +107,15 @@ TEST_F(RunScript, ScriptErrorsOfEveryFileBeforeAnythingIsSent) {
                                 "53\n"
                                 "expect +1\n");
   const std::string missing = printer->FilePath("missing.ecf");
-  const EcfctlRun run = Run({good, bad, missing});
+  const std::string folder = printer->FilePath("folder.ecf");  // read as empty once, and run as a pass
+  std::filesystem::create_directory(folder);
+  const EcfctlRun run = Run({good, bad, missing, folder});
   EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
   EXPECT_EQ(run.out, "");
   for (const std::string& where : {bad + ":2: número de comando desconhecido", bad + ":3: nenhum controle 'EdNada'",
                                    bad + ":4: ação malformada", bad + ":5: ", bad + ":6: 53 é a captura",
-                                   bad + ":7: expect takes", missing + ": não foi possível ler"})
+                                   bad + ":7: expect takes", missing + ": não foi possível ler",
+                                   folder + ": não foi possível ler"})
     EXPECT_NE(run.err.find(where), std::string::npos) << where << "\n" << run.err;
   EXPECT_TRUE(printer->Log().empty());
 

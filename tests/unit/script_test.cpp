@@ -53,13 +53,17 @@ TEST(ScriptParse, EveryStepKind) {
   EXPECT_EQ(s[3].expectations[0].status, "+0000");
   EXPECT_EQ(s[3].expectations[1].kind, Expectation::Kind::Reply);
   EXPECT_EQ(s[4].bytes, kEsc + ".13#}");
+  EXPECT_TRUE(s[4].actions.empty());  // nothing kept from the step read before it
+  ASSERT_EQ(s[4].expectations.size(), 1u);
   EXPECT_EQ(s[4].expectations[0].kind, Expectation::Kind::Silent);
+  EXPECT_TRUE(s[5].expectations.empty());
   EXPECT_EQ(s[5].bytes, CaptureByReductions("0001", "0040"));
   EXPECT_TRUE(s[5].atLeast);
   EXPECT_EQ(*s[5].lines, 43);
   EXPECT_EQ(s[5].file, "out.txt");
   EXPECT_EQ(s[6].bytes, CaptureByDates("011223", "141223"));
   EXPECT_FALSE(s[6].atLeast);
+  EXPECT_TRUE(s[6].file.empty());
   EXPECT_EQ(s[7].bytes, CaptureLeituraX());
   EXPECT_FALSE(s[7].lines);
 }
@@ -90,6 +94,21 @@ TEST(ScriptParse, EveryErrorNamedByItsLine) {
   for (const auto& e : parsed.errors) lines.push_back(e.line);
   EXPECT_EQ(lines, (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}));
   EXPECT_EQ(parsed.errors[0].Text().rfind("bad.ecf:1: ", 0), 0u) << parsed.errors[0].Text();
+}
+
+TEST(ScriptParse, UnsplitActionsAreKeptAsWrittenAndStillChecked) {
+  StepReader reader("01  EdCodigo=123 'EdTexto=a  b'\nexpect +\n17 EdCGC17=\"open\n10\n", "u.ecf", false);
+  Step step;
+  ASSERT_TRUE(reader.Next(step));
+  EXPECT_TRUE(step.actions.empty());
+  EXPECT_EQ(step.ActionText(), "EdCodigo=123 'EdTexto=a  b'");
+  EXPECT_EQ(step.expectations.size(), 1u);
+  ASSERT_TRUE(reader.Next(step));  // the open quote's line is skipped
+  EXPECT_EQ(step.number, "10");
+  EXPECT_EQ(step.ActionText(), "");
+  EXPECT_FALSE(reader.Next(step));
+  ASSERT_EQ(reader.Errors().size(), 1u);
+  EXPECT_EQ(reader.Errors()[0].line, 3);
 }
 
 TEST(RawEscapes, RoundTripEveryByte) {
@@ -157,7 +176,7 @@ TEST(Report, StepLineAndSummary) {
   StepLine line{3, "coupon.ecf", 7, "\\e.12}", ".-0004Cupom n\xC3\xA3o aberto}", 2, false, "expect +0000", "got -0004"};
   EXPECT_EQ(FormatStepLine(line), "3 coupon.ecf:7 \\e.12} -> .-0004Cupom n\xC3\xA3o aberto} 2 ms FAIL expect +0000: got -0004");
   line.ok = true;
-  line.expected.clear();
+  line.expected = {};
   EXPECT_EQ(FormatStepLine(line), "3 coupon.ecf:7 \\e.12} -> .-0004Cupom n\xC3\xA3o aberto} 2 ms ok");
   EXPECT_EQ(SummaryLine(12, 1), "12 passed, 1 failed");
 }
