@@ -7,9 +7,11 @@
 // through ecfctl run's own code, in this process, with its step lines going
 // to a file; the bare loop sends the same commands, composed beforehand,
 // through the bench's link library and the command exchange, as the link
-// benchmark's loop does. The two alternate over a few rounds so that drift
-// of the machine hits both alike. Target: the script's own cost per step at
-// most 5 % of the bare exchange.
+// benchmark's loop does. The two alternate over 21 rounds, taking turns to
+// go first, so that drift of the machine hits both alike; the figures are
+// the median of the rounds' ratios, and the processor time of the thread
+// that runs them. Target: the script's own
+// cost per step at most 5 % over the bare exchange.
 //
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
@@ -36,7 +38,7 @@ namespace {
 using namespace ecf;
 
 constexpr int kSteps = 10000;
-constexpr int kRounds = 15;
+constexpr int kRounds = 21;
 
 struct Line {
   std::string number;

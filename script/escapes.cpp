@@ -82,6 +82,11 @@ bool DecodeRaw(std::string_view text, std::string& bytes, std::string& error) {
 std::string EncodeRaw(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + 8);
+  EncodeRaw(bytes, out);
+  return out;
+}
+
+void EncodeRaw(std::string_view bytes, std::string& out) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // A run of plain characters goes over whole (a blank at either end of
     // the text is written as an escape, below).
@@ -111,7 +116,6 @@ std::string EncodeRaw(std::string_view bytes) {
       out += hex;
     }
   }
-  return out;
 }
 
 }  // namespace ecf::script

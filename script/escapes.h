@@ -18,5 +18,7 @@ bool DecodeRaw(std::string_view text, std::string& bytes, std::string& error);
 // other byte (controls, invisible or undefined characters, a space at
 // either end that an editor might drop) as "\xNN".
 std::string EncodeRaw(std::string_view bytes);
+// The same, appended to `out`.
+void EncodeRaw(std::string_view bytes, std::string& out);
 
 }  // namespace ecf::script

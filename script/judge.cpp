@@ -65,17 +65,33 @@ Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult
 }
 
 std::string ShowReply(const ExchangeResult& result) {
+  std::string out;
+  ShowReply(result, out);
+  return out;
+}
+
+void ShowReply(const ExchangeResult& result, std::string& out) {
+  out.clear();
   switch (result.outcome) {
     case Outcome::Silent:
-      return "(silent)";
+      out = "(silent)";
+      return;
     case Outcome::LinkError:
-      return result.reply.empty() ? "(link error)" : EncodeRaw(result.reply) + " (link error)";
+      if (result.reply.empty()) {
+        out = "(link error)";
+        return;
+      }
+      EncodeRaw(result.reply, out);
+      out += " (link error)";
+      return;
     case Outcome::Unterminated:
-      return EncodeRaw(result.reply) + " (no \"}\")";
+      EncodeRaw(result.reply, out);
+      out += " (no \"}\")";
+      return;
     case Outcome::Reply:
       break;
   }
-  return EncodeRaw(result.reply);
+  EncodeRaw(result.reply, out);
 }
 
 }  // namespace ecf::script

@@ -32,5 +32,7 @@ Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult
 // The reply as a line shows it: the bytes in the raw step's escapes, or
 // what stood in for them.
 std::string ShowReply(const ExchangeResult& result);
+// The same, in place of what `out` held, reusing its room.
+void ShowReply(const ExchangeResult& result, std::string& out);
 
 }  // namespace ecf::script

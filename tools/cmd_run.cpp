@@ -273,8 +273,8 @@ class Runner {
 
   ExchangeResult Send(const std::string& text, const std::string& continuation) {
     ExchangeResult result;
-    const SendResult sent = exchange_.Send(text, continuation);
-    result.reply = sent.reply;
+    SendResult sent = exchange_.Send(text, continuation);
+    result.reply = std::move(sent.reply);
     if (!sent.sent) {  // the dry run keeps this from happening
       result.outcome = ExchangeResult::Outcome::LinkError;
       result.error = sent.refusal;
@@ -304,7 +304,8 @@ class Runner {
     std::string_view shown;
     if (step.kind == StepKind::Raw) {
       rawCommand_.text = step.bytes;
-      rawShown_ = script::EncodeRaw(step.bytes);
+      rawShown_.clear();
+      script::EncodeRaw(step.bytes, rawShown_);
       shown = rawShown_;
     } else {
       const Compositions::Composed& composed = compositions_.Of(step, clock_);
@@ -320,7 +321,8 @@ class Runner {
     const ExchangeResult result = Send(command->text, command->continuation);
     const auto took = Clock::now() - start;
     const script::Verdict verdict = script::Judge(step.expectations, result);
-    return Report(file, step, shown, script::ShowReply(result), took, verdict);
+    script::ShowReply(result, replyShown_);
+    return Report(file, step, shown, replyShown_, took, verdict);
   }
 
   // The reading through the capture engine to the step's file (or a
@@ -415,6 +417,7 @@ class Runner {
   // Kept from step to step to reuse their room.
   Composition rawCommand_;  // a raw step's bytes
   std::string rawShown_;
+  std::string replyShown_;
   std::string lineText_;
   PacedOutput& output_;
 };
