@@ -19,6 +19,7 @@
 #include "capture/reading_capture.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/paced_output.h"
+#include "platform/process/stop_signals.h"
 #include "protocol/exchange.h"
 #include "script/escapes.h"
 #include "script/judge.h"
@@ -49,7 +50,7 @@ const char kRunUsage[] =
     "  port N | handshake dsr|xon | --today DD/MM/AAAA --now HH:MM:SS\n"
     "cada passo mostra uma linha; a execução termina com 'N passed, N failed'.\n"
     "saída: 0 nada falhou, 1 um passo falhou, 2 erro no roteiro ou argumentos inválidos,\n"
-    "       3 a porta não pôde ser usada\n"
+    "       3 a porta não pôde ser usada, 5 interrompido por Ctrl-C, SIGTERM ou SIGHUP\n"
     "opções:\n"
     "  --timeout S           segundos de espera por uma resposta, 0 a 99 (padrão 5; 0 espera 1 s)\n"
     "  --junit ARQUIVO       grava um relatório JUnit XML, um caso de teste por passo\n"
@@ -57,7 +58,7 @@ const char kRunUsage[] =
     "  --today DD/MM/AAAA, --now HH:MM:SS   fixam o relógio das sugestões\n"
     "  -h, --help            mostra esta ajuda e sai\n";
 
-enum Exit { kAllPassed = 0, kStepFailed = 1, kScriptError = 2, kPortUnusable = 3 };
+enum Exit { kAllPassed = 0, kStepFailed = 1, kScriptError = 2, kPortUnusable = 3, kStopped = 5 };
 
 int Fail(int code, const std::string& message) {
   std::cerr << "ecfctl run: " << message << "\n";
@@ -218,6 +219,7 @@ class Runner {
     script::StepReader reader(prepared.text, file, false);
     Step step;
     while (reader.Next(step)) {
+      if (!stopped && process::StopSignalled()) stopped = signalled_ = true;  // between two steps
       if (stopped) {
         if (step.Counts()) Skip(file, step);
         continue;
@@ -248,6 +250,8 @@ class Runner {
     return !portFailed_;
   }
 
+  // A stop signal ended the run before its last step.
+  bool Signalled() const { return signalled_; }
   int Passed() const { return passed_; }
   int Failed() const { return failed_; }
   bool PortFailed() const { return portFailed_; }
@@ -347,7 +351,9 @@ class Runner {
     } else {
       capture::SerialReadingLink reading(exchange_);
       capture::DirectLineFile file(path);
-      const capture::CaptureOutcome outcome = capture::CaptureReading(step.bytes, reading, file);
+      capture::CaptureHooks hooks;
+      hooks.stopRequested = [] { return process::StopSignalled(); };
+      const capture::CaptureOutcome outcome = capture::CaptureReading(step.bytes, reading, file, {}, hooks);
       if (outcome.ending == capture::Ending::LineGone) portFailed_ = true;
       if (outcome.ending != capture::Ending::Whole) verdict.why = outcome.Report();
       shown = std::to_string(outcome.lines) + " lines" + (step.file.empty() ? "" : " to " + step.file);
@@ -413,6 +419,7 @@ class Runner {
   SettableClock clock_;
   int number_ = 0, passed_ = 0, failed_ = 0;
   bool portFailed_ = false;
+  bool signalled_ = false;
   std::vector<script::JunitSuite> suites_;
   // Kept from step to step to reuse their room.
   Composition rawCommand_;  // a raw step's bytes
@@ -473,6 +480,9 @@ int RunRun(std::vector<std::string> args) {
 
   link::LinkSetup setup;
   if (std::string error = setup.Configure(linkOptions); !error.empty()) return Fail(kPortUnusable, error);
+  // Ctrl-C, SIGTERM and SIGHUP end the run between two steps (a reading
+  // between two of its lines), with every line of the steps run written.
+  process::CatchStopSignals();
   PacedOutput output(stdout);
   Runner runner(setup.SerialLink(), compositions, output, timeoutSeconds, parser.isSet(keepGoingOption),
                 parser.isSet(junitOption));
@@ -487,6 +497,9 @@ int RunRun(std::vector<std::string> args) {
     if (!report) return Fail(kScriptError, "não foi possível gravar " + junitPath + ": " + std::strerror(errno));
   }
   if (runner.PortFailed()) return kPortUnusable;
+  if (runner.Signalled())
+    return Fail(kStopped, std::string("interrompido pelo sinal ") + process::StopSignalName() +
+                              "; os passos seguintes não foram executados");
   return runner.Failed() ? kStepFailed : kAllPassed;
 }
 

@@ -3,7 +3,9 @@
 // empty log and a stopped script as a short one.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QXmlStreamReader>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -183,6 +185,36 @@ TEST_F(RunScript, SilentPrinter) {
   EXPECT_NE(lines[2].find(" FAIL: " + message.substr(0, message.size() - 1)), std::string::npos) << lines[2];
   EXPECT_EQ(lines[3], "1 passed, 2 failed");
   EXPECT_EQ(printer->Log().back(), rule.interrupts ? "<ESC>.41N}" : "<ESC>.13#}");
+}
+
+// A stop signal ends the run between two steps: the step under way ends,
+// its line and every earlier one are written, nothing more is sent. The
+// first line reaching the pipe while the printer keeps the second step
+// waiting is what tells the test to send the signal.
+TEST_F(RunScript, StopSignalEndsTheRunBetweenSteps) {
+  emu::Faults silent;
+  silent.silent = true;
+  Start(silent);
+  const std::string script = Write("stopped.ecf", "17\nexpect silent\n17\nexpect silent\n17\nexpect silent\n");
+  QProcess process;
+  process.start(QStringLiteral(ECFCTL_PATH),
+                ToArgs({"run", "--port", "1=" + printer->Device(), "--timeout", "1", script}));
+  ASSERT_TRUE(process.waitForStarted(10000));
+  QByteArray out;
+  while (!out.contains('\n') && process.waitForReadyRead(20000)) out += process.readAllStandardOutput();
+  ASSERT_TRUE(out.startsWith("1 ")) << out.toStdString();
+  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+  ASSERT_TRUE(process.waitForFinished(20000));
+  out += process.readAllStandardOutput();
+  const std::string err = process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 5) << err;
+  const auto lines = Lines(out.toStdString());
+  ASSERT_EQ(lines.size(), 3u) << out.toStdString();
+  EXPECT_EQ(lines[1].rfind("2 ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2], "2 passed, 0 failed");
+  EXPECT_NE(err.find("SIGINT"), std::string::npos) << err;
+  EXPECT_EQ(printer->Log().size(), 2u);
 }
 
 TEST_F(RunScript, SendJournalReplays) {
