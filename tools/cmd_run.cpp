@@ -245,12 +245,12 @@ class Runner {
         continue;
       }
       const bool ok = step.kind == StepKind::Capture ? Capture(file, step) : Exchange(file, step);
-      if (portFailed_ || (!ok && !keepGoing_)) stopped = true;
+      if (portFailed_ || signalled_ || (!ok && !keepGoing_)) stopped = true;
     }
     return !portFailed_;
   }
 
-  // A stop signal ended the run before its last step.
+  // A stop signal ended the run (between two steps, or a reading between two lines).
   bool Signalled() const { return signalled_; }
   int Passed() const { return passed_; }
   int Failed() const { return failed_; }
@@ -350,11 +350,12 @@ class Runner {
       shown = "0 lines";
     } else {
       capture::SerialReadingLink reading(exchange_);
-      capture::DirectLineFile file(path);
+      capture::DirectLineFile sink(path);
       capture::CaptureHooks hooks;
       hooks.stopRequested = [] { return process::StopSignalled(); };
-      const capture::CaptureOutcome outcome = capture::CaptureReading(step.bytes, reading, file, {}, hooks);
+      const capture::CaptureOutcome outcome = capture::CaptureReading(step.bytes, reading, sink, {}, hooks);
       if (outcome.ending == capture::Ending::LineGone) portFailed_ = true;
+      if (outcome.ending == capture::Ending::Stopped) signalled_ = true;
       if (outcome.ending != capture::Ending::Whole) verdict.why = outcome.Report();
       shown = std::to_string(outcome.lines) + " lines" + (step.file.empty() ? "" : " to " + step.file);
       if (verdict.why.empty() && step.lines) {
