@@ -36,7 +36,12 @@ bool PressCloseBox(unsigned long window) {
   event.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&event));
-  const bool sent = xcb_flush(connection) > 0 && event.type != XCB_ATOM_NONE;
+  // A round trip before hanging up: the server may notice the hang-up
+  // before it has read the request, and then drops it.
+  bool sent = event.type != XCB_ATOM_NONE;
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  sent = sent && focus != nullptr;
+  std::free(focus);
   xcb_disconnect(connection);
   return sent;
 }

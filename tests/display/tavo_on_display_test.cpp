@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -142,23 +141,17 @@ TEST_F(TavoOnDisplay, ProvexCloseBoxInMidCaptureStopsTheReadingAndKeepsItsLines)
     form.findChild<vcl::MaskedEdit*>(QStringLiteral("EdTavoFim"))->SetText(QStringLiteral("100"));
     form.Record().SetText("EdTavoIni", "1");
     form.Record().SetText("EdTavoFim", "100");
-    // Once three lines have been asked for, the close box, through the X
-    // server; pressed again until it is taken, as a message sent by a fresh
-    // connection is now and then not delivered (an idle window shows it too).
+    // Once three lines have been asked for, the close box, through the X server.
     QTimer poll;
-    int pressed = 0;
-    QElapsedTimer sincePress;
+    bool pressed = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       const auto log = printer.Log();
-      if (std::count(log.begin(), log.end(), "<ESC>.++}") < 3 || !form.isVisible()) return;
-      if (pressed > 0 && sincePress.elapsed() < 500) return;
-      if (PressCloseBox(form.winId())) ++pressed;
-      sincePress.start();
+      if (!pressed && std::count(log.begin(), log.end(), "<ESC>.++}") >= 3) pressed = PressCloseBox(form.winId());
     });
     poll.start(20);
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BtEnvia")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, kBoundMs));
-    EXPECT_GE(pressed, 1);
+    EXPECT_TRUE(pressed);
     EXPECT_EQ(form.LastCaptureEnding(), ecf::capture::Ending::Stopped);
   }
   const std::vector<std::string> log = printer.Log();
