@@ -7,11 +7,15 @@
 // through ecfctl run's own code, in this process, with its step lines going
 // to a file; the bare loop sends the same commands, composed beforehand,
 // through the bench's link library and the command exchange, as the link
-// benchmark's loop does. The two alternate over 21 rounds, taking turns to
-// go first, so that drift of the machine hits both alike; the figures are
-// the median of the rounds' ratios, and the processor time of the thread
-// that runs them. Target: the script's own
-// cost per step at most 5 % over the bare exchange.
+// benchmark's loop does. The two alternate over 15 rounds in each of two
+// modes, the modes taking turns round by round: pinned (this thread, the
+// emulated printer's and the paced output's all on one core, so that where
+// the scheduler puts the two ends of the line does not decide the figure)
+// and unpinned. In each mode the sides take turns to go first, so that
+// drift of the machine hits both alike; the figures are the median of the
+// rounds' ratios, and the processor time of the thread that runs them.
+// Target: the script's own cost per step at most 5 % over the bare
+// exchange, in both modes.
 //
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
@@ -21,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <sched.h>
 #include <fstream>
 #include <time.h>
 #include <unistd.h>
@@ -38,7 +44,8 @@ namespace {
 using namespace ecf;
 
 constexpr int kSteps = 10000;
-constexpr int kRounds = 21;
+constexpr int kRounds = 15;  // a mode
+constexpr int kPinnedCore = 1;
 
 struct Line {
   std::string number;
@@ -124,14 +131,46 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The calling thread on one core, or on every core the process may use;
+// threads it starts afterwards (the emulated printer's, the paced output's)
+// inherit it.
+bool Pin(bool pinned, const cpu_set_t& all) {
+  if (!pinned) return sched_setaffinity(0, sizeof all, &all) == 0;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+// One mode's rounds and their figures.
+struct Mode {
+  const char* name;
+  bool pinned;
+  std::unique_ptr<emu::PtyFront> front;
+  std::vector<double> scriptWall, bareWall, scriptCpu, bareCpu, ratios, cpuDifferences;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  emu::PtyFront front;
-  if (!front.Start({})) {
-    std::fprintf(stderr, "the emulated printer did not start: %s\n", front.Error().c_str());
+  cpu_set_t all;
+  if (sched_getaffinity(0, sizeof all, &all) != 0) {
+    std::perror("sched_getaffinity");
     return 1;
+  }
+  // A printer of its own for each mode, started under that mode's affinity.
+  Mode modes[] = {{"pinned", true, nullptr, {}, {}, {}, {}, {}, {}}, {"unpinned", false, nullptr, {}, {}, {}, {}, {}, {}}};
+  for (Mode& mode : modes) {
+    if (!Pin(mode.pinned, all)) {
+      std::perror("sched_setaffinity");
+      return 1;
+    }
+    mode.front = std::make_unique<emu::PtyFront>();
+    if (!mode.front->Start({})) {
+      std::fprintf(stderr, "the emulated printer did not start: %s\n", mode.front->Error().c_str());
+      return 1;
+    }
   }
   QTemporaryDir dir;
   const std::string script = dir.filePath("steps.ecf").toStdString();
@@ -158,44 +197,55 @@ int main(int argc, char** argv) {
   const double parseUs = (ThreadSeconds() - parseStart) / kSteps * 1e6;
   if (steps != kSteps + 1 || !reader.Errors().empty()) return 1;
 
-  std::vector<double> scriptWall, bareWall, scriptCpu, bareCpu, ratios, cpuDifferences;
-  for (int round = 0; round < kRounds; ++round) {
-    // Each goes first in every other round, so that neither always finds
-    // the printer or the machine as the other left them.
+  for (int round = 0; round < 2 * kRounds; ++round) {
+    Mode& mode = modes[round % 2];
+    if (!Pin(mode.pinned, all)) {
+      std::perror("sched_setaffinity");
+      return 1;
+    }
+    const std::string device = mode.front->DevicePath();
+    // Each goes first in every other round of its mode, so that neither
+    // always finds the printer or the machine as the other left them.
     Timing script_, bare;
-    if (round % 2 == 0) {
-      script_ = RunScript(front.DevicePath(), script, output);
-      bare = RunBare(front.DevicePath(), commands);
+    if (round / 2 % 2 == 0) {
+      script_ = RunScript(device, script, output);
+      bare = RunBare(device, commands);
     } else {
-      bare = RunBare(front.DevicePath(), commands);
-      script_ = RunScript(front.DevicePath(), script, output);
+      bare = RunBare(device, commands);
+      script_ = RunScript(device, script, output);
     }
     if (script_.wall < 0 || bare.wall < 0) {
       std::fprintf(stderr, "round %d failed; see %s\n", round + 1, output.c_str());
       return 1;
     }
-    scriptWall.push_back(script_.wall / kSteps * 1e6);
-    bareWall.push_back(bare.wall / kSteps * 1e6);
-    scriptCpu.push_back(script_.cpu / kSteps * 1e6);
-    bareCpu.push_back(bare.cpu / kSteps * 1e6);
-    ratios.push_back(script_.wall / bare.wall);
-    cpuDifferences.push_back(scriptCpu.back() - bareCpu.back());
-    std::printf("round %-2d     wall clock: script %6.1f us/step, bare %6.1f us/step (%.3f); processor time of our "
-                "thread: script %5.1f us/step, bare %5.1f us/step\n",
-                round + 1, scriptWall.back(), bareWall.back(), ratios.back(), scriptCpu.back(), bareCpu.back());
+    mode.scriptWall.push_back(script_.wall / kSteps * 1e6);
+    mode.bareWall.push_back(bare.wall / kSteps * 1e6);
+    mode.scriptCpu.push_back(script_.cpu / kSteps * 1e6);
+    mode.bareCpu.push_back(bare.cpu / kSteps * 1e6);
+    mode.ratios.push_back(script_.wall / bare.wall);
+    mode.cpuDifferences.push_back(mode.scriptCpu.back() - mode.bareCpu.back());
+    std::printf("round %-2d %-9s wall clock: script %6.1f us/step, bare %6.1f us/step (%.3f); processor time of "
+                "our thread: script %5.1f us/step, bare %5.1f us/step\n",
+                round + 1, mode.name, mode.scriptWall.back(), mode.bareWall.back(), mode.ratios.back(),
+                mode.scriptCpu.back(), mode.bareCpu.back());
   }
   std::ifstream lines(output);
   const long printed = std::count(std::istreambuf_iterator<char>(lines), {}, '\n');
-  const double sw = Median(scriptWall), bw = Median(bareWall), ratio = Median(ratios);
-  const double own = Median(cpuDifferences);
-  std::printf("script       %d steps a round (%ld lines printed), %d rounds; one composition from actions %.1f us,"
-              " one reading of the script %.2f us/step\n",
-              kSteps, printed, kRounds, composeUs, parseUs);
-  std::printf("wall clock   medians: script %.1f us/step, bare exchange %.1f us/step; median of the rounds' ratios "
-              "%.3f: the script costs %.1f %% over the bare exchange (target at most 5 %%: %s)\n",
-              sw, bw, ratio, (ratio - 1) * 100, ratio <= 1.05 ? "held" : "not held");
-  std::printf("own cost     processor time of our thread, median of the rounds' differences: %.2f us/step = %.1f %% "
-              "of the bare exchange's wall clock (target at most 5 %%: %s)\n",
-              own, own / bw * 100, own / bw <= 0.05 ? "held" : "not held");
+  std::printf("script       %d steps a round (%ld lines printed), %d rounds a mode (pinned: both threads on core %d); "
+              "one composition from actions %.1f us, one reading of the script %.2f us/step\n",
+              kSteps, printed, kRounds, CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, composeUs, parseUs);
+  for (const Mode& mode : modes) {
+    const double sw = Median(mode.scriptWall), bw = Median(mode.bareWall), ratio = Median(mode.ratios);
+    const double own = Median(mode.cpuDifferences);
+    std::printf("%-9s    wall clock medians: script %.1f us/step, bare exchange %.1f us/step; median of the rounds' "
+                "ratios %.3f (spread %.3f to %.3f): the script costs %.1f %% over the bare exchange (target at most "
+                "5 %%: %s)\n",
+                mode.name, sw, bw, ratio, *std::min_element(mode.ratios.begin(), mode.ratios.end()),
+                *std::max_element(mode.ratios.begin(), mode.ratios.end()), (ratio - 1) * 100,
+                ratio <= 1.05 ? "held" : "not held");
+    std::printf("%-9s    processor time of our thread, median of the rounds' differences: %.2f us/step = %.1f %% of "
+                "the bare exchange's wall clock\n",
+                mode.name, own, own / bw * 100);
+  }
   return 0;
 }
