@@ -7,11 +7,10 @@
 // through ecfctl run's own code, in this process, with its step lines going
 // to a file; the bare loop sends the same commands, composed beforehand,
 // through the bench's link library and the command exchange, as the link
-// benchmark's loop does. The two alternate over 15 rounds in each of two
-// modes, the modes taking turns round by round: pinned (this thread, the
-// emulated printer's and the paced output's all on one core, so that where
-// the scheduler puts the two ends of the line does not decide the figure)
-// and unpinned. In each mode the sides take turns to go first, so that
+// benchmark's loop does. The two alternate over 25 rounds in each of two
+// modes, the modes taking turns round by round: pinned (this thread and
+// the emulated printer's on one core, so that where the scheduler puts the
+// two ends of the line does not decide the figure) and unpinned. In each mode the sides take turns to go first, so that
 // drift of the machine hits both alike; the figures are the median of the
 // rounds' ratios, and the processor time of the thread that runs them.
 // Target: the script's own cost per step at most 5 % over the bare
@@ -44,7 +43,7 @@ namespace {
 using namespace ecf;
 
 constexpr int kSteps = 10000;
-constexpr int kRounds = 15;  // a mode
+constexpr int kRounds = 25;  // a mode
 constexpr int kPinnedCore = 1;
 
 struct Line {
@@ -132,8 +131,7 @@ double Median(std::vector<double> values) {
 }
 
 // The calling thread on one core, or on every core the process may use;
-// threads it starts afterwards (the emulated printer's, the paced output's)
-// inherit it.
+// the emulated printer's thread, started afterwards, inherits it.
 bool Pin(bool pinned, const cpu_set_t& all) {
   if (!pinned) return sched_setaffinity(0, sizeof all, &all) == 0;
   cpu_set_t one;

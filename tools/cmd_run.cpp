@@ -20,6 +20,7 @@
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/paced_output.h"
 #include "platform/process/stop_signals.h"
+#include "platform/serial/serial_line.h"
 #include "protocol/exchange.h"
 #include "script/escapes.h"
 #include "script/judge.h"
@@ -485,6 +486,11 @@ int RunRun(std::vector<std::string> args) {
   // between two of its lines), with every line of the steps run written.
   process::CatchStopSignals();
   PacedOutput output(stdout);
+  // A wait on the line that lasts writes out the lines given before it.
+  serial::SetWaitPump([&output] { output.Flush(); });
+  struct PumpReset {
+    ~PumpReset() { serial::SetWaitPump({}); }
+  } pumpReset;
   Runner runner(setup.SerialLink(), compositions, output, timeoutSeconds, parser.isSet(keepGoingOption),
                 parser.isSet(junitOption));
   for (const Prepared& script : scripts) runner.Run(script, runClock);

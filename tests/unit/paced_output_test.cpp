@@ -1,5 +1,5 @@
-// The paced output: a line reaches the output by itself within the pace,
-// lines keep their order, and a flush or the end writes what is left.
+// The paced output: lines gather until the oldest is a pace old, then go
+// out together, in order; Flush and the end write at once.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -13,6 +13,8 @@
 namespace ecf {
 namespace {
 
+using namespace std::chrono_literals;
+
 class PacedOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,12 +26,11 @@ class PacedOutputTest : public ::testing::Test {
     if (out) std::fclose(out);
     close(fds[0]);
   }
-  // What the pipe holds once `want` bytes came, waiting on the pipe itself
-  // for at most `bound` milliseconds.
-  std::string Read(std::size_t want, int bound = 5000) {
+  // What the pipe holds now.
+  std::string Written() {
     std::string got;
     pollfd p{fds[0], POLLIN, 0};
-    while (got.size() < want && poll(&p, 1, bound) == 1) {
+    while (poll(&p, 1, 0) == 1) {
       char chunk[256];
       const ssize_t n = read(fds[0], chunk, sizeof chunk);
       if (n <= 0) break;
@@ -37,35 +38,40 @@ class PacedOutputTest : public ::testing::Test {
     }
     return got;
   }
-  bool Empty() {
-    pollfd p{fds[0], POLLIN, 0};
-    return poll(&p, 1, 0) == 0;
+  PacedOutput::Clock Fake() {
+    return [this] { return std::chrono::steady_clock::time_point(now); };
   }
   int fds[2] = {-1, -1};
   std::FILE* out = nullptr;
+  std::chrono::milliseconds now{1000};
 };
 
-TEST_F(PacedOutputTest, LinesArriveByThemselvesInOrder) {
-  PacedOutput paced(out, std::chrono::milliseconds(5));
+TEST_F(PacedOutputTest, LinesGatherUntilTheOldestIsAPaceOld) {
+  PacedOutput paced(out, 50ms, Fake());
   paced.Line("1 first");
+  now += 30ms;
   paced.Line("2 second");
-  EXPECT_EQ(Read(17), "1 first\n2 second\n");  // no flush asked: the pace writes them
-  paced.Line("3 third");
-  EXPECT_EQ(Read(8), "3 third\n");
+  EXPECT_EQ(Written(), "");  // the first is 30 ms old: nothing written yet
+  now += 20ms;
+  paced.Line("3 third");  // the first is now 50 ms old: all three together
+  EXPECT_EQ(Written(), "1 first\n2 second\n3 third\n");
+  now += 100ms;
+  paced.Line("4 fourth");  // a new gathering starts with it
+  EXPECT_EQ(Written(), "");
 }
 
 TEST_F(PacedOutputTest, FlushAndTheEndWriteAtOnce) {
   {
-    // A pace far longer than the test, so that only Flush and the end write.
-    PacedOutput paced(out, std::chrono::hours(1));
+    PacedOutput paced(out, 50ms, Fake());
     paced.Line("a");
     paced.Line("b");
     paced.Flush();
-    EXPECT_EQ(Read(4, 0), "a\nb\n");
+    EXPECT_EQ(Written(), "a\nb\n");
+    paced.Flush();  // nothing more to write
+    EXPECT_EQ(Written(), "");
     paced.Line("c");
   }
-  EXPECT_EQ(Read(2, 0), "c\n");
-  EXPECT_TRUE(Empty());
+  EXPECT_EQ(Written(), "c\n");
 }
 
 }  // namespace
