@@ -38,6 +38,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "benchmarks/bench_support.h"
 #include "emulator/fronts.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "protocol/exchange.h"
@@ -47,12 +48,14 @@
 namespace {
 
 using namespace ecf;
+using bench_support::Median;
+using bench_support::Pin;
+using bench_support::PinnedCore;
 
 constexpr int kBlocks = 20;
 constexpr int kRoundTripsPerBlock = 250;
 constexpr int kWarmUp = 200;
 constexpr int kRuns = 5;  // per mode, pinned and unpinned
-constexpr int kPinnedCore = 1;
 constexpr int kCaptureBaud = 9600;
 constexpr int kCaptureLines = 1000;
 constexpr int kCaptureRuns = 3;
@@ -99,12 +102,6 @@ class RawLoop {
 
 using Samples = std::vector<double>;
 
-double Median(Samples samples) {
-  if (samples.empty()) return 0;
-  std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
-  return samples[samples.size() / 2];
-}
-
 // Our side: the bench's link library and the command exchange.
 class Ours {
  public:
@@ -150,16 +147,6 @@ bool Block(const std::string& device, const std::string& command, const std::str
     samples.push_back(ns);
   }
   return true;
-}
-
-// The calling thread on one core, or on every core the process may use;
-// the emulated printer's thread, started afterwards, inherits it.
-bool Pin(bool pinned, const cpu_set_t& all) {
-  if (!pinned) return sched_setaffinity(0, sizeof all, &all) == 0;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, &one);
-  return sched_setaffinity(0, sizeof one, &one) == 0;
 }
 
 struct Run {
@@ -214,7 +201,7 @@ int RoundTrip() {
   }
   std::printf("round trip   %d runs pinned to core %d and %d unpinned, alternating; each run %d blocks of %d"
               " round trips a side, medians\n",
-              kRuns, CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, kRuns, kBlocks, kRoundTripsPerBlock);
+              kRuns, PinnedCore(all), kRuns, kBlocks, kRoundTripsPerBlock);
   std::vector<Run> pinned, unpinned;
   for (int i = 0; i < 2 * kRuns; ++i) {
     const bool pin = i % 2 == 0;

@@ -31,6 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "benchmarks/bench_support.h"
 #include "emulator/fronts.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "protocol/exchange.h"
@@ -41,10 +42,12 @@
 namespace {
 
 using namespace ecf;
+using bench_support::Median;
+using bench_support::Pin;
+using bench_support::PinnedCore;
 
 constexpr int kSteps = 10000;
 constexpr int kRounds = 25;  // a mode
-constexpr int kPinnedCore = 1;
 
 struct Line {
   std::string number;
@@ -123,21 +126,6 @@ Timing RunBare(const std::string& device, const std::vector<Composition>& comman
     if (sent.reply.size() < 2 || sent.reply[1] != '+') return {};
   }
   return {static_cast<double>(clock.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// The calling thread on one core, or on every core the process may use;
-// the emulated printer's thread, started afterwards, inherits it.
-bool Pin(bool pinned, const cpu_set_t& all) {
-  if (!pinned) return sched_setaffinity(0, sizeof all, &all) == 0;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, &one);
-  return sched_setaffinity(0, sizeof one, &one) == 0;
 }
 
 // One mode's rounds and their figures.
@@ -231,7 +219,7 @@ int main(int argc, char** argv) {
   const long printed = std::count(std::istreambuf_iterator<char>(lines), {}, '\n');
   std::printf("script       %d steps a round (%ld lines printed), %d rounds a mode (pinned: both threads on core %d); "
               "one composition from actions %.1f us, one reading of the script %.2f us/step\n",
-              kSteps, printed, kRounds, CPU_ISSET(kPinnedCore, &all) ? kPinnedCore : 0, composeUs, parseUs);
+              kSteps, printed, kRounds, PinnedCore(all), composeUs, parseUs);
   for (const Mode& mode : modes) {
     const double sw = Median(mode.scriptWall), bw = Median(mode.bareWall), ratio = Median(mode.ratios);
     const double own = Median(mode.cpuDifferences);
