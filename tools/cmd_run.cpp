@@ -98,11 +98,11 @@ class Compositions {
 
   const Composed& Of(const Step& step, const Clock& clock) {
     const DateTime when = clock.Now();
-    auto found = known_.find(step.source);
-    if (found != known_.end() && SameTime(found->second.when, when)) return found->second.composed;
+    const auto [found, fresh] = known_.try_emplace(step.source);
+    Timed& timed = found->second;
+    if (!fresh && SameTime(timed.when, when)) return timed.composed;
     SettableClock fixed;
     fixed.Set(when);
-    Timed& timed = known_[step.source];
     timed.when = when;
     std::vector<std::string> actions;
     std::string error;
