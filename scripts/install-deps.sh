@@ -2,7 +2,7 @@
 # Installs what the project builds and runs with, from Debian's packages.
 # Does nothing when everything is already there.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libre2-dev libgtest-dev libgmock-dev
           libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth x11-utils xdotool libxcb1-dev
           desktop-file-utils appstream
           # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers' runtimes
