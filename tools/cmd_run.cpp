@@ -315,6 +315,8 @@ class Runner {
         continue;
       }
       const bool ok = step.kind == StepKind::Capture ? Capture(file, step) : Exchange(file, step);
+      // A signal during the step (its wait cut short) ends the run as stopped.
+      if (process::StopSignalled() || output_.Failure()) signalled_ = true;
       if (portFailed_ || signalled_ || (!ok && !keepGoing_)) stopped = true;
     }
     return !portFailed_;

@@ -87,10 +87,22 @@ std::string SavePortDevices(const std::map<int, std::string>& changes) {
     if (!device.empty())
       if (std::string problem = DeviceNameProblem(device); !problem.empty()) return problem;
   }
-  // A file that cannot be read is not written over: its owner decides.
+  // A file that cannot be read is not written over: its owner decides. A
+  // bad device of a port the changes replace is mended by them; one of
+  // another port stops them.
   if (std::string problem = CheckFile(); !problem.empty()) return problem;
+  {
+    const QSettings settings = Settings();
+    if (settings.status() != QSettings::NoError) return Named("formato inválido (corrija ou apague o arquivo)");
+    for (int port = serial::kFirstPort; port <= serial::kLastPort; ++port) {
+      if (changes.count(port)) continue;
+      const std::string device = settings.value(Key(port)).toString().toLocal8Bit().toStdString();
+      if (!device.empty())
+        if (std::string problem = DeviceNameProblem(device); !problem.empty())
+          return Named("Com" + std::to_string(port) + ": " + problem);
+    }
+  }
   QSettings settings = Settings();
-  if (settings.status() != QSettings::NoError) return Named("formato inválido (corrija ou apague o arquivo)");
   for (const auto& [port, device] : changes) {
     if (device.empty())
       settings.remove(Key(port));
