@@ -92,6 +92,8 @@ int Capture(CliLink& link, const std::string& outPath, const capture::ReadingReq
   // reading is stopped as the user would stop it, the printer told.
   if (outPath.empty() && outcome.ending == capture::Ending::FileError) {
     outcome.ending = capture::Ending::Stopped;
+    const std::string lead = file.Path() + ": ";
+    if (outcome.detail.compare(0, lead.size(), lead) == 0) outcome.detail.erase(0, lead.size());
     outcome.detail = "a saída padrão fechou (" + outcome.detail + ")";
   }
   ErrorLine("capture", outcome.Report());
