@@ -20,6 +20,7 @@
 #include "commands/exits.h"
 #include "emulator/fronts.h"
 #include "platform/link_setup/link_setup.h"
+#include "platform/link_setup/program_options.h"
 #include "protocol/text_cp1252.h"
 
 namespace {
@@ -56,10 +57,26 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  std::vector<std::string> args;
-  for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  // The printer options go to the shared parser; the steps keep their order.
+  std::vector<std::string> args, linkArgs;
+  const QStringList all = QCoreApplication::arguments().mid(1);
+  for (int i = 0; i < all.size(); ++i) {
+    const std::string arg = all[i].toStdString();
+    const std::string name = arg.substr(0, arg.find('='));
+    const bool flag = name == "--emulate" || name == "--save-ports";
+    const bool valued = name == "--port" || name == "--baud" || name == "--emulate-fault" || name == "--emulate-log";
+    if (!flag && !valued) {
+      args.push_back(arg);
+      continue;
+    }
+    linkArgs.push_back(arg);
+    if (valued && name == arg && i + 1 < all.size()) linkArgs.push_back(all[++i].toStdString());
+  }
+  ecf::link::ProgramOptions options("provex_screens", ecf::link::kPrinterGroup);
+  std::string error = options.Parse(linkArgs);
   ecf::link::LinkSetup setup;
-  if (const std::string error = setup.Configure(args); !error.empty()) {
+  if (error.empty()) error = setup.Configure(options.Shared().link);
+  if (!error.empty()) {
     std::fprintf(stderr, "provex_screens: %s; veja 'provex_screens --help'\n", error.c_str());
     return 2;
   }

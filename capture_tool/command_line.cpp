@@ -1,16 +1,17 @@
 #include "capture_tool/command_line.h"
 
+#include <QCommandLineOption>
 #include <cctype>
 
 #include "capture_tool/capture_engine.h"
 #include "capture_tool/version_record.h"
+#include "platform/link_setup/program_options.h"
 #include "talonex_version.h"
 
 namespace tavo {
 namespace {
 
-constexpr int kLowestTimeout = 1;
-constexpr int kHighestTimeout = 99;  // the time-out box holds two digits
+constexpr unsigned kGroups = ecf::link::kPrinterGroup | ecf::link::kTimeoutGroup;
 
 bool WholeNumber(const std::string& text, int& value) {
   if (text.empty() || text.size() > 9) return false;
@@ -20,59 +21,24 @@ bool WholeNumber(const std::string& text, int& value) {
   return true;
 }
 
-// "--name VALUE" or "--name=VALUE" at args[i]; advances i past what it took.
-// Returns false when args[i] is not this option.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
-               std::string& error) {
-  const std::string& arg = args[i];
-  if (arg == name) {
-    if (i + 1 >= args.size()) {
-      error = name + " precisa de um valor";
-      return true;
-    }
-    value = args[i + 1];
-    i += 2;
-    return true;
-  }
-  if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-    value = arg.substr(name.size() + 1);
-    ++i;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
-  std::vector<std::string> positional;
-  std::size_t i = 0;
-  while (i < args.size()) {
-    const std::string& arg = args[i];
-    std::string value, error;
-    if (arg == "--help" || arg == "-h") {
-      out.help = true;
-      ++i;
-    } else if (arg == "--version" || arg == "-V") {
-      out.version = true;
-      ++i;
-    } else if (TakeValue(args, i, "--drive-a", value, error)) {
-      if (!error.empty()) return error;
-      if (value.empty()) return "--drive-a precisa de uma pasta";
-      out.driveDir = value;
-    } else if (TakeValue(args, i, "--timeout", value, error) || TakeValue(args, i, "--time-out", value, error)) {
-      if (!error.empty()) return error;
-      int seconds = 0;
-      if (!WholeNumber(value, seconds) || seconds < kLowestTimeout || seconds > kHighestTimeout)
-        return "--timeout precisa de um número de segundos de 1 a 99 (recebido '" + value + "')";
-      out.timeoutSeconds = seconds;
-    } else if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]))) {
-      return "opção desconhecida '" + arg + "'";
-    } else {
-      positional.push_back(arg);
-      ++i;
-    }
+  ecf::link::ProgramOptions options("tavo", kGroups);
+  const QCommandLineOption driveA(QStringLiteral("drive-a"), QString(), QStringLiteral("DIR"));
+  options.Add(driveA);
+  const std::string error = options.Parse(args);
+  out.help = options.Help();
+  out.version = options.Version();
+  if (out.help || out.version) return {};
+  if (!error.empty()) return error;
+  if (options.IsSet(driveA)) {
+    out.driveDir = options.Value(driveA);
+    if (out.driveDir.empty()) return "--drive-a precisa de uma pasta";
   }
+  out.timeoutSeconds = options.Shared().timeoutSeconds;
+  out.link = options.Shared().link;
+  std::vector<std::string> positional = options.Positional();
   if (positional.size() > 3)
     return "argumentos demais: tavo recebe PORTA INÍCIO FIM (recebidos " + std::to_string(positional.size()) + ")";
   positional.resize(3);  // missing arguments are empty texts
@@ -89,7 +55,7 @@ std::string VersionText() {
   return std::string("tavo ") + TALONEX_VERSION + "\n" + "TAVO " + kFileVersion + " - " + kFileDescription + "\n";
 }
 
-std::string HelpText(const std::string& linkUsage) {
+std::string HelpText() {
   std::string text;
   text += VersionText();
   text += "\n";
@@ -109,12 +75,9 @@ std::string HelpText(const std::string& linkUsage) {
           "unidade A:, substituindo uma anterior.\n"
           "\n"
           "Opções:\n"
-          "  --drive-a PASTA       a pasta que faz as vezes da unidade A: (padrão: a pasta atual)\n"
-          "  --timeout N           segundos que a impressora tem para responder (1 a 99, padrão 5)\n";
-  text += linkUsage;
-  text += "  -h, --help            mostra esta ajuda e sai\n"
-          "  -V, --version         mostra a versão e sai\n"
-          "\n"
+          "  --drive-a PASTA       a pasta que faz as vezes da unidade A: (padrão: a pasta atual)\n";
+  text += ecf::link::ProgramOptions::Usage(kGroups);
+  text += "\n"
           "Saída:\n";
   using namespace ecf::capture;
   text += "  " + std::to_string(kExitWhole) + "  o arquivo foi gravado com a leitura inteira\n";

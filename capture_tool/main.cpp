@@ -40,16 +40,11 @@ constexpr char kNoDisplay[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  ecf::link::LinkOptions linkOptions;
-  if (const std::string error = ecf::link::TakeLinkOptions(args, linkOptions); !error.empty()) {
-    PrintError(error + "; veja 'tavo --help'");
-    return ecf::capture::kExitUsage;
-  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
   tavo::CommandLine commandLine;
   const std::string error = tavo::ParseCommandLine(args, commandLine);
   if (commandLine.help) {
-    std::fputs(tavo::HelpText(ecf::link::kLinkOptionsUsage).c_str(), stdout);
+    std::fputs(tavo::HelpText().c_str(), stdout);
     return ecf::capture::kExitWhole;
   }
   if (commandLine.version) {
@@ -80,7 +75,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TAVO"));
 
   ecf::link::LinkSetup link;
-  if (const std::string linkError = link.Configure(linkOptions); !linkError.empty()) {
+  if (const std::string linkError = link.Configure(commandLine.link); !linkError.empty()) {
     PrintError(linkError);
     return ecf::capture::kExitPort;
   }

@@ -68,6 +68,14 @@ std::string ShortDateYY(const DateTime& t) { return Two(t.day) + "/" + Two(t.mon
 
 std::string TimeText(const DateTime& t) { return Two(t.hour) + ":" + Two(t.minute) + ":" + Two(t.second); }
 
+void FixClock(SettableClock& clock, const std::optional<DateTime>& date, const std::optional<DateTime>& time) {
+  if (!date && !time) return;
+  DateTime when = clock.Now();
+  if (date) when.year = date->year, when.month = date->month, when.day = date->day;
+  if (time) when.hour = time->hour, when.minute = time->minute, when.second = time->second;
+  clock.Set(when);
+}
+
 std::optional<DateTime> ParseDate(const std::string& text) {
   std::vector<std::string> parts;
   if (!DigitParts(text, '/', parts) || parts.size() != 3) return std::nullopt;

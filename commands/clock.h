@@ -30,6 +30,11 @@ class SettableClock : public Clock {
 // The program-wide clock.
 SettableClock& AppClock();
 
+// Fixes the clock's date, its time of day or both (what is not given runs
+// on from what the clock shows now): the --today and --now of the command
+// lines and the clock lines of scripts.
+void FixClock(SettableClock& clock, const std::optional<DateTime>& date, const std::optional<DateTime>& time);
+
 std::string ShortDate(const DateTime& t);      // DD/MM/YYYY
 std::string ShortDateYY(const DateTime& t);    // DD/MM/YY
 std::string TimeText(const DateTime& t);       // HH:MM:SS

@@ -36,24 +36,43 @@ const char kGarbage[] = "\xff\xfe~#@%&*\x80!?=\xa7\xb0|^";
 
 }  // namespace
 
+const std::vector<FaultMode>& FaultModes() {
+  static const std::vector<FaultMode> modes = {
+      {"silent", &Faults::silent, nullptr, "nunca responde"},
+      {"garbage", &Faults::garbage, nullptr, "responde bytes que não são um quadro de resposta"},
+      {"no-brace", &Faults::noBrace, nullptr, "responde sem o \"}\" final"},
+      {"overlong", &Faults::overlong, nullptr, "responde 300 caracteres"},
+      {"error-at", nullptr, &Faults::errorAtLine, "a linha N de uma leitura é uma resposta de erro"},
+      {"drop-at", nullptr, &Faults::dropAtLine, "da linha N de uma leitura em diante não responde"},
+  };
+  return modes;
+}
+
+std::string FaultModeNames() {
+  std::string names;
+  for (const FaultMode& mode : FaultModes())
+    names += (names.empty() ? "" : ", ") + std::string(mode.name) + (mode.line ? "=N" : "");
+  return names;
+}
+
 bool ParseFault(const std::string& text, Faults& faults) {
-  int n = 0;
-  if (text == "silent") {
-    faults.silent = true;
-  } else if (text == "garbage") {
-    faults.garbage = true;
-  } else if (text == "no-brace") {
-    faults.noBrace = true;
-  } else if (text == "overlong") {
-    faults.overlong = true;
-  } else if (text.rfind("error-at=", 0) == 0 && ParsePositive(text.substr(9), n)) {
-    faults.errorAtLine = n;
-  } else if (text.rfind("drop-at=", 0) == 0 && ParsePositive(text.substr(8), n)) {
-    faults.dropAtLine = n;
-  } else {
-    return false;
+  for (const FaultMode& mode : FaultModes()) {
+    const std::string name = mode.name;
+    if (mode.flag && text == name) {
+      faults.*mode.flag = true;
+      return true;
+    }
+    int n = 0;
+    if (mode.line && text.rfind(name + "=", 0) == 0 && ParsePositive(text.substr(name.size() + 1), n)) {
+      faults.*mode.line = n;
+      return true;
+    }
   }
-  return true;
+  return false;
+}
+
+std::string FaultProblem(const std::string& text) {
+  return "falha desconhecida '" + text + "' (" + FaultModeNames() + ")";
 }
 
 EmulatedPrinter::EmulatedPrinter() : EmulatedPrinter(PrinterOptions{}, Faults{}) {}

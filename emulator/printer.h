@@ -20,9 +20,22 @@ struct Faults {
   int dropAtLine = 0;           // from the Nth line of a reading on, no answer at all
 };
 
-// Parses "silent", "garbage", "no-brace", "overlong", "error-at=N", "drop-at=N";
-// returns false for anything else.
+// The fault modes, one row each: a flag or a line number N (written
+// "name=N", N from 1), and what it does (Portuguese, for help texts).
+struct FaultMode {
+  const char* name;
+  bool Faults::*flag;  // or
+  int Faults::*line;
+  const char* meaning;
+};
+const std::vector<FaultMode>& FaultModes();
+// "silent, garbage, no-brace, overlong, error-at=N, drop-at=N".
+std::string FaultModeNames();
+
+// Sets the fault a mode names; false for anything that is none.
 bool ParseFault(const std::string& text, Faults& faults);
+// The one message for a mode that is none (Portuguese, naming the modes).
+std::string FaultProblem(const std::string& text);
 
 // The history of commands received is bounded in entries and in bytes: past
 // either bound the oldest commands are let go, down to half of both, so that

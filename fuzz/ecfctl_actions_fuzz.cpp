@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args = fuzz::Arguments(data, size);
   ecf::SettableClock clock;
   clock.Set(ecf::DateTime{2023, 12, 14, 10, 20, 30});
-  if (!ecf::TakeClockOptions(args, clock).empty() || args.empty()) return 0;
+  if (args.empty()) return 0;
   const std::vector<std::string> actions(args.begin() + 1, args.end());
   const ecf::ComposeOutcome out = ecf::ComposeFromActions(args[0], actions, clock);
   if (out.exitCode < 0 || out.exitCode > 2) std::abort();

@@ -8,8 +8,6 @@
 
 namespace ecf {
 
-const char kJournalUsage[] = "  --journal ARQUIVO     acrescenta a troca ao diário ARQUIVO (no formato dos roteiros)\n";
-
 namespace {
 
 script::JournalStamp Now() {
@@ -25,20 +23,8 @@ script::JournalLink LinkOf(CliLink& link) {
 
 }  // namespace
 
-std::string TakeJournalOption(std::vector<std::string>& args, std::string& path) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--journal" && args[i].rfind("--journal=", 0) != 0) continue;
-    const bool joined = args[i] != "--journal";
-    path = joined ? args[i].substr(10) : i + 1 < args.size() ? args[i + 1] : std::string();
-    if (path.empty()) return "--journal precisa de um nome de arquivo";
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
-    return {};
-  }
-  return {};
-}
-
-std::string JournalSend(const std::string& path, CliLink& link, const std::string& command, const SendResult& sent,
-                        long long ms) {
+std::string JournalSend(CliLink& link, const std::string& command, const SendResult& sent, long long ms) {
+  const std::string& path = link.JournalPath();
   if (path.empty() || !sent.sent) return {};
   script::JournalExchange entry;
   entry.stamp = Now();
@@ -51,8 +37,9 @@ std::string JournalSend(const std::string& path, CliLink& link, const std::strin
   return writer.Write(entry);
 }
 
-std::string JournalCapture(const std::string& path, CliLink& link, const capture::ReadingRequest& reading,
+std::string JournalCapture(CliLink& link, const capture::ReadingRequest& reading,
                            const capture::CaptureOutcome& outcome, long long ms) {
+  const std::string& path = link.JournalPath();
   if (path.empty()) return {};
   script::JournalCapture entry;
   entry.stamp = Now();

@@ -17,27 +17,9 @@
 namespace ecf {
 namespace {
 
-const char kCaptureUsage[] =
-    "uso: ecfctl capture [OPÇÕES] 13 | 15 INÍCIO FIM | 16 INÍCIO FIM [--out ARQUIVO]\n"
-    "captura uma leitura linha a linha: 13 a Leitura X, 15 a memória fiscal por\n"
-    "reduções (INÍCIO e FIM de até quatro dígitos), 16 por datas (DDMMAA ou DD/MM/AAAA).\n"
-    "Cada linha é a resposta interpretada, terminada em CR LF, gravada em ARQUIVO assim\n"
-    "que chega (a saída padrão sem --out; um link simbólico ali é recusado). Uma\n"
-    "resposta de erro, uma resposta cortada após 255 caracteres, sem quadro ou sem fim,\n"
-    "uma impressora calada, um erro de arquivo, a saída padrão fechada, Ctrl-C, SIGTERM\n"
-    "ou SIGHUP a encerram:\n"
-    "a leitura é interrompida e as linhas recebidas ficam. Todo fim é dito na saída de\n"
-    "erro com o número de linhas gravadas.\n"
-    "saída: 0 leitura inteira, 1 porta que não abriu ou linha que caiu, 2 linha de comando\n"
-    "       ou faixa recusada, 3 erro da impressora (resposta de erro, cortada, sem quadro\n"
-    "       ou sem fim, nenhuma resposta ao início), 4 erro de arquivo, 5 interrompida no\n"
-    "       meio (sinal, saída padrão fechada, impressora que parou de responder, mais de\n"
-    "       200000 linhas)\n"
-    "opções:\n"
-    "  --out ARQUIVO         grava as linhas em ARQUIVO\n"
-    "  -h, --help            mostra esta ajuda e sai\n";
 
 using capture::kExitPort;
+
 
 int Fail(int code, const std::string& message) { return ecf::Fail("capture", code, message); }
 
@@ -68,8 +50,7 @@ class Progress {
 
 // One reading from start command to end-of-reading reply, through the
 // shared capture; the ending goes to standard error in one line.
-int Capture(CliLink& link, const std::string& outPath, const capture::ReadingRequest& request,
-            const std::string& journalPath) {
+int Capture(CliLink& link, const std::string& outPath, const capture::ReadingRequest& request) {
   capture::DirectLineFile file = outPath.empty() ? capture::DirectLineFile::StandardOutput()
                                                  : capture::DirectLineFile(outPath);
   capture::SerialReadingLink reading(link.Exchange());
@@ -81,10 +62,10 @@ int Capture(CliLink& link, const std::string& outPath, const capture::ReadingReq
   const auto started = std::chrono::steady_clock::now();
   capture::CaptureOutcome outcome = capture::CaptureReading(request.Command(), reading, file, {}, hooks);
   progress.Done();
-  if (!journalPath.empty()) {
+  if (!link.JournalPath().empty()) {
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                                started).count();
-    const std::string error = JournalCapture(journalPath, link, request, outcome, ms);
+    const std::string error = JournalCapture(link, request, outcome, ms);
     if (!error.empty()) ErrorLine("capture", error);
   }
   if (outcome.ending == capture::Ending::Stopped) outcome.detail = std::string("sinal ") + process::StopSignalName();
@@ -104,32 +85,20 @@ int Capture(CliLink& link, const std::string& outPath, const capture::ReadingReq
 
 // ecfctl capture: a reading, line by line, to a file or standard output.
 int RunCapture(std::vector<std::string> args) {
-  if (AsksHelp(args))
-    return ShowHelp(std::string(kCaptureUsage) + kJournalUsage + kLinkCliUsage + link::kLinkOptionsUsage);
-  std::string outPath;
-  for (std::size_t i = 0; i < args.size();) {
-    if (args[i] == "--out" || args[i].rfind("--out=", 0) == 0) {
-      const bool joined = args[i] != "--out";
-      if (!joined && i + 1 >= args.size()) return BadUse("capture", "--out precisa de um nome de arquivo");
-      outPath = joined ? args[i].substr(6) : args[i + 1];
-      if (outPath.empty()) return BadUse("capture", "--out precisa de um nome de arquivo");
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + (joined ? 1 : 2));
-      continue;
-    }
-    ++i;
-  }
-  std::string journalPath;
-  if (std::string error = TakeJournalOption(args, journalPath); !error.empty()) return BadUse("capture", error);
-  CliLink link;
-  if (std::string error = link.TakeOptions(args); !error.empty()) return BadUse("capture", error);
-  if (const std::string option = LeftOverOption(args); !option.empty())
-    return BadUse("capture", UnknownOptionText(option));
+  const CliCommand& command = CliCommandNamed("capture");
+  link::ProgramOptions options("ecfctl capture", command.groups);
+  const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+  options.Add(out);
+  if (const auto done = ReadCommandLine(options, args, command)) return *done;
+  const std::string outPath = options.Value(out);
+  if (options.IsSet(out) && outPath.empty()) return BadUse("capture", "--out precisa de um nome de arquivo");
   capture::ReadingRequest request;
-  if (std::string error = RequestOf(args, request); !error.empty()) return BadUse("capture", error);
+  if (std::string error = RequestOf(options.Positional(), request); !error.empty()) return BadUse("capture", error);
+  CliLink link(options.Shared());
   if (std::string openError = link.Open(); !openError.empty()) return Fail(kExitPort, openError);
 
   link::CatchStopSignalsAndHurryWaits();
-  return Capture(link, outPath, request, journalPath);
+  return Capture(link, outPath, request);
 }
 
 }  // namespace ecf

@@ -2,8 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <QCommandLineParser>
-#include <QStringList>
+#include <QCommandLineOption>
 
 #include <string>
 #include <vector>
@@ -17,25 +16,6 @@ namespace ecf {
 
 namespace {
 
-const char kEmulateUsage[] =
-    "uso: ecfctl emulate [--link CAMINHO] [--baud N] [--emulate-fault MODO]...\n"
-    "                    [--emulate-log ARQUIVO] [--reductions N] [--lines-per-record N]\n"
-    "\n"
-    "Roda a impressora emulada num pseudoterminal até SIGINT ou SIGTERM.\n"
-    "Mostra o caminho do dispositivo na primeira linha da saída padrão e, com\n"
-    "--link, o caminho do link na segunda.\n"
-    "saída: 0 parada por sinal, 1 o pseudoterminal não pôde ser aberto, 2 argumentos inválidos,\n"
-    "       4 a saída padrão não pôde ser gravada\n"
-    "\n"
-    "  --link CAMINHO           faz de CAMINHO um link simbólico para o dispositivo\n"
-    "  --baud N                 responde no ritmo de uma linha a N baud (10 bits por byte)\n"
-    "  --emulate-fault MODO     silent, garbage, no-brace, overlong, error-at=N, drop-at=N\n"
-    "                           (repetível; error-at e drop-at contam as linhas de uma\n"
-    "                           leitura a partir de 1, sendo 1 a resposta ao seu início)\n"
-    "  --emulate-log ARQUIVO    acrescenta cada comando recebido, um por linha, ESC como <ESC>\n"
-    "  --reductions N           reduções já na memória fiscal (0 a 9999, padrão 120)\n"
-    "  --lines-per-record N     linhas que cada redução dá numa leitura (1 a 1000, padrão 1)\n"
-    "  -h, --help               mostra esta ajuda e sai\n";
 
 bool ParseInt(const std::string& text, long low, long high, int& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -50,7 +30,6 @@ int BadArguments(const std::string& message) { return BadUse("emulate", message)
 }  // namespace
 
 int RunEmulate(std::vector<std::string> args) {
-  if (AsksHelp(args)) return ShowHelp(kEmulateUsage);
   emu::PtyOptions options;
   // --fault and --log are the older names, still taken.
   const QCommandLineOption linkOption(QStringLiteral("link"), QString(), QStringLiteral("PATH"));
@@ -61,40 +40,30 @@ int RunEmulate(std::vector<std::string> args) {
                                      QStringLiteral("FILE"));
   const QCommandLineOption reductionsOption(QStringLiteral("reductions"), QString(), QStringLiteral("N"));
   const QCommandLineOption linesOption(QStringLiteral("lines-per-record"), QString(), QStringLiteral("N"));
-  QCommandLineParser parser;
-  parser.addOptions({linkOption, baudOption, faultOption, logOption, reductionsOption, linesOption});
-  QStringList arguments{QStringLiteral("ecfctl emulate")};
-  for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<int>(arg.size()));
-  if (!parser.parse(arguments)) {
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty())
-      return BadArguments(UnknownOptionText(AsTyped(args, unknown.first().toStdString())));
-    // The only other refusal: an option without its value, named in Qt's text.
-    const QString text = parser.errorText();
-    const qsizetype quote = text.indexOf(QLatin1Char('\''));
-    const QString name = quote >= 0 ? text.mid(quote + 1).section(QLatin1Char('\''), 0, 0) : text;
-    return BadArguments(name.toStdString() + " precisa de um valor");
-  }
-  if (!parser.positionalArguments().isEmpty())
-    return BadArguments("argumento inesperado '" + parser.positionalArguments().first().toStdString() + "'");
-  auto value = [&parser](const QCommandLineOption& option) { return parser.value(option).toLocal8Bit().toStdString(); };
-  if (parser.isSet(linkOption)) {
+  const CliCommand& command = CliCommandNamed("emulate");
+  link::ProgramOptions parser("ecfctl emulate", command.groups);
+  for (const QCommandLineOption* option : {&linkOption, &baudOption, &faultOption, &logOption, &reductionsOption,
+                                           &linesOption})
+    parser.Add(*option);
+  if (const auto done = ReadCommandLine(parser, args, command)) return *done;
+  if (!parser.Positional().empty()) return BadArguments("argumento inesperado '" + parser.Positional().front() + "'");
+  auto value = [&parser](const QCommandLineOption& option) { return parser.Value(option); };
+  if (parser.IsSet(linkOption)) {
     options.linkPath = value(linkOption);
     if (options.linkPath.empty()) return BadArguments("--link precisa de um caminho");
   }
-  if (parser.isSet(logOption)) {
+  if (parser.IsSet(logOption)) {
     options.logPath = value(logOption);
     if (options.logPath.empty()) return BadArguments("--emulate-log precisa de um arquivo");
   }
-  if (parser.isSet(baudOption) && !ParseInt(value(baudOption), 1, 4000000, options.baud))
+  if (parser.IsSet(baudOption) && !ParseInt(value(baudOption), 1, 4000000, options.baud))
     return BadArguments("velocidade inválida '" + value(baudOption) + "'");
-  for (const QString& fault : parser.values(faultOption))
-    if (!emu::ParseFault(fault.toStdString(), options.faults))
-      return BadArguments("falha desconhecida '" + fault.toStdString() + "'");
-  if (parser.isSet(reductionsOption) &&
+  for (const std::string& fault : parser.Values(faultOption))
+    if (!emu::ParseFault(fault, options.faults)) return BadArguments("--emulate-fault: " + emu::FaultProblem(fault));
+  if (parser.IsSet(reductionsOption) &&
       !ParseInt(value(reductionsOption), 0, emu::kMaxReductions, options.printer.reductions))
     return BadArguments("--reductions aceita de 0 a " + std::to_string(emu::kMaxReductions));
-  if (parser.isSet(linesOption) &&
+  if (parser.IsSet(linesOption) &&
       !ParseInt(value(linesOption), 1, emu::kMaxLinesPerRecord, options.printer.linesPerRecord))
     return BadArguments("--lines-per-record aceita de 1 a " + std::to_string(emu::kMaxLinesPerRecord));
 

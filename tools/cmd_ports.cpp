@@ -10,18 +10,6 @@
 namespace ecf {
 namespace {
 
-const char kPortsUsage[] =
-    "uso: ecfctl ports [--map N=DISPOSITIVO]... [--unmap N]...\n"
-    "lista os dispositivos seriais da máquina (dispositivo, nome estável em\n"
-    "/dev/serial/by-id, descrição e fabricante, e se este usuário pode abri-lo)\n"
-    "e o que está atrás de Com1 a Com5. --map grava o dispositivo da porta N\n"
-    "para as próximas execuções de provex, tavo e ecfctl; --unmap a devolve ao\n"
-    "dispositivo do sistema. O arquivo é ~/.config/talonex/ports.ini; tudo o que\n"
-    "a linha de comando pede é conferido antes, e o arquivo é gravado de uma vez\n"
-    "ou não é gravado. Um caminho relativo é gravado absoluto.\n"
-    "saída: 0 tudo certo, 2 argumentos inválidos, ou arquivo de portas que não pôde\n"
-    "       ser lido ou gravado\n"
-    "  -h, --help            mostra esta ajuda e sai\n";
 
 int Fail(const std::string& message) { return ecf::Fail("ports", 2, message); }
 
@@ -67,30 +55,32 @@ std::string Mapping(std::string& problem) {
 
 // ecfctl ports: the machine's serial devices and the remembered mapping.
 int RunPorts(std::vector<std::string> args) {
+  const CliCommand& command = CliCommandNamed("ports");
+  link::ProgramOptions options("ecfctl ports", command.groups);
+  const QCommandLineOption mapOption(QStringLiteral("map"), QString(), QStringLiteral("N=DEVICE"));
+  const QCommandLineOption unmapOption(QStringLiteral("unmap"), QString(), QStringLiteral("N"));
+  options.Add(mapOption);
+  options.Add(unmapOption);
+  if (const auto done = ReadCommandLine(options, args, command)) return *done;
+  if (!options.Positional().empty()) return BadUse("ports", "argumento inesperado '" + options.Positional().front() + "'");
   // Every change is checked before the file is touched: a bad value never
   // leaves the file half rewritten.
   std::map<int, std::string> changes;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") return ShowHelp(kPortsUsage);
-    const bool map = arg == "--map", unmap = arg == "--unmap";
-    if (!map && !unmap) return BadUse("ports", UnknownOptionText(arg));
-    if (i + 1 >= args.size()) return BadUse("ports", arg + " precisa de um valor");
-    const std::string value = args[++i];
+  for (const std::string& value : options.Values(mapOption)) {
     int port = 0;
-    std::string device;
-    if (map) {
-      const std::size_t eq = value.find('=');
-      if (eq == std::string::npos || !PortNumber(value.substr(0, eq), port) || eq + 1 >= value.size())
-        return Fail("--map precisa de N=DISPOSITIVO com N de 1 a 5 (recebido '" + value + "')");
-      device = value.substr(eq + 1);
-      if (std::string problem = link::DeviceNameProblem(device); !problem.empty()) return Fail("--map: " + problem);
-      device = link::SavedForm(device);
-    } else if (!PortNumber(value, port)) {
-      return Fail("--unmap precisa de um número de porta de 1 a 5 (recebido '" + value + "')");
-    }
-    if (changes.count(port)) return Fail("a porta " + std::to_string(port) + " foi dada mais de uma vez");
-    changes[port] = device;
+    const std::size_t eq = value.find('=');
+    if (eq == std::string::npos || !PortNumber(value.substr(0, eq), port) || eq + 1 >= value.size())
+      return Fail("--map precisa de N=DISPOSITIVO com N de 1 a 5 (recebido '" + value + "')");
+    const std::string device = value.substr(eq + 1);
+    if (std::string problem = link::DeviceNameProblem(device); !problem.empty()) return Fail("--map: " + problem);
+    if (!changes.emplace(port, link::SavedForm(device)).second)
+      return Fail("a porta " + std::to_string(port) + " foi dada mais de uma vez");
+  }
+  for (const std::string& value : options.Values(unmapOption)) {
+    int port = 0;
+    if (!PortNumber(value, port)) return Fail("--unmap precisa de um número de porta de 1 a 5 (recebido '" + value + "')");
+    if (!changes.emplace(port, std::string()).second)
+      return Fail("a porta " + std::to_string(port) + " foi dada mais de uma vez");
   }
   if (!changes.empty()) {
     if (const std::string error = link::SavePortDevices(changes); !error.empty()) return Fail(error);

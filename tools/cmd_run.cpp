@@ -1,13 +1,10 @@
 // ecfctl run: test scripts against the printer. Every script is read and
 // every command composed before anything goes out, so that a script error
 // never leaves a half-run sequence on the printer.
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,26 +36,6 @@ using script::ExchangeResult;
 using script::Step;
 using script::StepKind;
 
-const char kRunUsage[] =
-    "uso: ecfctl run ROTEIRO... [--port N=DISPOSITIVO | --emulate] [--baud N] [--timeout S]\n"
-    "                [--junit ARQUIVO] [--keep-going]\n"
-    "executa roteiros de teste: um passo por linha, comentários com '#'.\n"
-    "  NN [AÇÃO...]            compõe o comando NN como 'ecfctl compose' e o envia\n"
-    "  raw TEXTO               envia TEXTO como está (\\e ESC, \\xNN qualquer byte, \\\\ barra)\n"
-    "  expect +0000 | -0006 | + | - | reply REGEX | silent\n"
-    "                          o que o passo anterior deve receber (sem: qualquer resposta sem erro)\n"
-    "  capture 13 | 15 INÍCIO FIM | 16 INÍCIO FIM [lines N | lines >= N] [to ARQUIVO]\n"
-    "  port N | handshake dsr|xon | --today DD/MM/AAAA --now HH:MM:SS\n"
-    "cada passo mostra uma linha; a execução termina com 'N passed, N failed'.\n"
-    "saída: 0 nada falhou, 1 um passo falhou, 2 erro no roteiro ou argumentos inválidos,\n"
-    "       3 a porta não pôde ser usada, 5 interrompido por Ctrl-C, SIGTERM ou SIGHUP\n"
-    "       ou pela saída padrão fechada\n"
-    "opções:\n"
-    "  --timeout S           segundos de espera por uma resposta, 0 a 99 (padrão 5; 0 espera 1 s)\n"
-    "  --junit ARQUIVO       grava um relatório JUnit XML, um caso de teste por passo\n"
-    "  --keep-going          segue o roteiro depois de um passo que falhou\n"
-    "  --today DD/MM/AAAA, --now HH:MM:SS   fixam o relógio das sugestões\n"
-    "  -h, --help            mostra esta ajuda e sai\n";
 
 enum Exit { kAllPassed = 0, kStepFailed = 1, kScriptError = 2, kPortUnusable = 3, kStopped = 5 };
 
@@ -71,12 +48,7 @@ constexpr std::size_t kMaxScriptBytes = 64 << 20;
 constexpr std::size_t kMaxCompositions = 4096;
 
 // The clock a script's presets see: the run's, then what its clock lines fix.
-void ApplyClockLine(const Step& step, SettableClock& clock) {
-  DateTime when = clock.Now();
-  if (step.today) when.year = step.today->year, when.month = step.today->month, when.day = step.today->day;
-  if (step.now) when.hour = step.now->hour, when.minute = step.now->minute, when.second = step.now->second;
-  clock.Set(when);
-}
+void ApplyClockLine(const Step& step, SettableClock& clock) { FixClock(clock, step.today, step.now); }
 
 std::string Stem(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
@@ -500,33 +472,18 @@ class Runner {
 }  // namespace
 
 int RunRun(std::vector<std::string> args) {
-  if (AsksHelp(args)) return ShowHelp(std::string(kRunUsage) + link::kLinkOptionsUsage);
-  SettableClock runClock;
-  if (std::string error = TakeClockOptions(args, runClock); !error.empty()) return BadUse("run", error);
-  link::LinkOptions linkOptions;
-  if (std::string error = link::TakeLinkOptions(args, linkOptions); !error.empty()) return BadUse("run", error);
-
   CliQtRuntime qt;
-  QCommandLineParser parser;
-  const QCommandLineOption timeoutOption("timeout", "", "S", "5");
-  const QCommandLineOption junitOption("junit", "", "FILE");
-  const QCommandLineOption keepGoingOption("keep-going");
-  parser.addOptions({timeoutOption, junitOption, keepGoingOption});
-  QStringList arguments{"ecfctl run"};
-  for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<int>(arg.size()));
-  if (!parser.parse(arguments)) {
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty())
-      return BadUse("run", UnknownOptionText(AsTyped(args, unknown.first().toStdString())));
-    return BadUse("run", parser.errorText().toStdString());
-  }
-  const std::string timeoutText = parser.value(timeoutOption).toStdString();
-  bool timeoutOk = false;
-  const int timeoutSeconds = parser.value(timeoutOption).toInt(&timeoutOk);
-  if (!timeoutOk || timeoutText.size() > 2 || timeoutText.find_first_not_of("0123456789") != std::string::npos)
-    return BadUse("run", "--timeout precisa de segundos inteiros de 0 a 99 (recebido '" + timeoutText + "')");
-  std::vector<std::string> paths;
-  for (const QString& path : parser.positionalArguments()) paths.push_back(path.toLocal8Bit().toStdString());
+  const CliCommand& command = CliCommandNamed("run");
+  link::ProgramOptions options("ecfctl run", command.groups);
+  const QCommandLineOption junitOption(QStringLiteral("junit"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption keepGoingOption(QStringLiteral("keep-going"));
+  options.Add(junitOption);
+  options.Add(keepGoingOption);
+  if (const auto done = ReadCommandLine(options, args, command)) return *done;
+  SettableClock runClock;
+  FixClock(runClock, options.Shared().today, options.Shared().now);
+  const int timeoutSeconds = options.Shared().timeoutSeconds;
+  const std::vector<std::string> paths = options.Positional();
   if (paths.empty()) return BadUse("run", "nenhum roteiro dado");
 
   std::vector<Prepared> scripts;
@@ -538,15 +495,15 @@ int RunRun(std::vector<std::string> args) {
   // The report's folder is tried before anything is sent, so that a bad
   // path is known at once; the report itself replaces the file only once
   // it is written whole.
-  const std::string junitPath = parser.value(junitOption).toLocal8Bit().toStdString();
-  if (parser.isSet(junitOption)) {
+  const std::string junitPath = options.Value(junitOption);
+  if (options.IsSet(junitOption)) {
     if (std::string refusal = OutputRefusal(junitPath, paths); !refusal.empty()) return Fail(kScriptError, refusal);
     if (std::string error = WriteWhole(junitPath, {}, /*probeOnly=*/true); !error.empty())
       return Fail(kScriptError, error);
   }
 
   link::LinkSetup setup;
-  if (std::string error = setup.Configure(linkOptions); !error.empty()) return Fail(kPortUnusable, error);
+  if (std::string error = setup.Configure(options.Shared().link); !error.empty()) return Fail(kPortUnusable, error);
   // Ctrl-C, SIGTERM and SIGHUP end the run between two steps (a reading
   // between two of its lines), with every line of the steps run written.
   link::CatchStopSignalsAndHurryWaits();
@@ -556,8 +513,8 @@ int RunRun(std::vector<std::string> args) {
   struct PumpReset {
     ~PumpReset() { serial::SetWaitPump({}); }
   } pumpReset;
-  Runner runner(setup.SerialLink(), compositions, output, timeoutSeconds, parser.isSet(keepGoingOption),
-                parser.isSet(junitOption));
+  Runner runner(setup.SerialLink(), compositions, output, timeoutSeconds, options.IsSet(keepGoingOption),
+                options.IsSet(junitOption));
   for (const Prepared& script : scripts) runner.Run(script, runClock);
   const std::string summary = script::SummaryLine(runner.Passed(), runner.Failed());
   output.Line(summary);
@@ -569,7 +526,7 @@ int RunRun(std::vector<std::string> args) {
     MessageLine(summary);
   }
 
-  if (parser.isSet(junitOption))
+  if (options.IsSet(junitOption))
     if (std::string error = WriteWhole(junitPath, script::JunitXml(runner.Suites())); !error.empty())
       return Fail(kScriptError, error);
   if (runner.PortFailed()) return kPortUnusable;

@@ -187,31 +187,4 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   return out;
 }
 
-std::string TakeClockOptions(std::vector<std::string>& args, SettableClock& clock) {
-  DateTime when = clock.Now();
-  bool fixed = false;
-  for (size_t i = 0; i < args.size();) {
-    const std::string& a = args[i];
-    if (a != "--today" && a != "--now") {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= args.size()) return a + " precisa de um valor";
-    const std::string value = args[i + 1];
-    if (a == "--today") {
-      const auto d = ParseDate(value);
-      if (!d || value.size() != 10) return "--today aceita DD/MM/AAAA, não '" + value + "'";
-      when.year = d->year, when.month = d->month, when.day = d->day;
-    } else {
-      const auto t = ParseTime(value);
-      if (!t || value.size() != 8) return "--now aceita HH:MM:SS, não '" + value + "'";
-      when.hour = t->hour, when.minute = t->minute, when.second = t->second;
-    }
-    fixed = true;
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-  }
-  if (fixed) clock.Set(when);
-  return {};
-}
-
 }  // namespace ecf

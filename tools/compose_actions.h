@@ -35,8 +35,4 @@ int ParseCommandNumber(const std::string& text);
 ComposeOutcome ComposeFromActions(const std::string& number, const std::vector<std::string>& actions,
                                   const Clock& clock);
 
-// Reads --today DD/MM/YYYY and --now HH:MM:SS out of args into the clock;
-// returns "" or an error message.
-std::string TakeClockOptions(std::vector<std::string>& args, SettableClock& clock);
-
 }  // namespace ecf

@@ -1,19 +1,21 @@
-// The printer side of `ecfctl send` and `ecfctl capture`: their port,
-// handshake and time-out options, the launch options of the programs
-// (--port N=DEVICE, --baud, --emulate...), and the open port with its
-// command exchange.
+// What `ecfctl send` and `ecfctl capture` share: the printer they reach (the
+// shared options of a one-port command: port, handshake, time-out, the
+// launch options, the journal), opened once, with its command exchange; the
+// port is closed when this goes.
 #pragma once
 #include <QCoreApplication>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/link_setup/link_setup.h"
+#include "platform/link_setup/program_options.h"
 #include "protocol/exchange.h"
 
 namespace ecf {
 
-extern const char kLinkCliUsage[];
+// The shared groups of a command that uses one port.
+constexpr unsigned kOnePortCommandGroups = link::kPrinterGroup | link::kOnePortGroup | link::kTimeoutGroup |
+                                           link::kJournalGroup | link::kClockGroup;
 
 // The serial code works without an application object, but Qt's socket
 // notifiers then complain on every open: a command line tool makes one
@@ -30,29 +32,24 @@ struct CliQtRuntime {
 
 class CliLink {
  public:
-  CliLink();
+  explicit CliLink(const link::SharedOptions& options);
   ~CliLink();
 
-  // Takes --port DEVICE, --com N, --handshake dsr|xon, --timeout S and the
-  // launch options out of args; "" or an error message.
-  std::string TakeOptions(std::vector<std::string>& args);
   // Starts the emulated printer if asked and opens the port; "" or an error.
   std::string Open();
 
   CommandExchange& Exchange() { return *exchange_; }
   serkalvo::SerkalvoLink& Link() { return setup_.SerialLink(); }
-  int TimeoutSeconds() const { return timeoutSeconds_; }
-  int Com() const { return com_; }
+  int TimeoutSeconds() const { return options_.timeoutSeconds; }
+  int Com() const { return options_.com; }
+  // The journal the exchanges go to ("" for none).
+  const std::string& JournalPath() const { return options_.journal; }
 
  private:
+  link::SharedOptions options_;
   std::unique_ptr<CliQtRuntime> qt_;
-  link::LinkOptions options_;
   link::LinkSetup setup_;
   std::unique_ptr<CommandExchange> exchange_;
-  int com_ = 1;
-  std::string device_;
-  HandshakeMode handshake_ = HandshakeMode::DsrDts;
-  int timeoutSeconds_ = 5;
 };
 
 }  // namespace ecf

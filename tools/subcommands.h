@@ -1,4 +1,5 @@
-// The subcommands of ecfctl; each takes the arguments after its name.
+// The commands of ecfctl (see cli_commands.h); each takes the arguments
+// after its name.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,5 +12,7 @@ int RunCapture(std::vector<std::string> args);
 int RunEmulate(std::vector<std::string> args);
 int RunRun(std::vector<std::string> args);
 int RunPorts(std::vector<std::string> args);
+int RunList(std::vector<std::string> args);
+int RunHelp(std::vector<std::string> args);
 
 }  // namespace ecf

@@ -1,22 +1,12 @@
 // The launch options that attach the programs to a printer: which device
-// stands behind each port, the line speed, and the emulated printer.
-//
-//   --port N=DEVICE      port N (1 to 5) on DEVICE; repeatable
-//   --baud N             line speed (9600 unless given)
-//   --emulate            the emulated printer on every port, on a pseudo-terminal
-//   --emulate-log FILE   the emulated printer logs every command it receives
-//   --emulate-fault MODE the emulated printer misbehaves (silent, garbage,
-//                        no-brace, overlong, error-at=N, drop-at=N); repeatable
-//   --save-ports         remember the --port mappings for later runs
-//
-// Each also takes the form --option=VALUE. Only these options are taken out
-// of the arguments; everything else, positional arguments above all, stays
-// in its place for the program.
+// stands behind each port, the line speed, and the emulated printer. The
+// command line fills them (see program_options.h).
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
 
+#include "emulator/printer.h"
 #include "platform/serial/port_map.h"
 
 namespace ecf::link {
@@ -29,10 +19,9 @@ struct LinkOptions {
   int baud = serial::kDefaultBaud;
   bool emulate = false;
   std::string emulateLog;
-  std::vector<std::string> emulateFaults;
+  emu::Faults emulateFaults;
+  bool faultsGiven = false;
 };
-
-extern const char kLinkOptionsUsage[];
 
 // The argument as typed behind a name that a command-line parser reports
 // without its dashes ("x" for both "-x" and "--x"), for its messages.
@@ -40,9 +29,5 @@ std::string OptionAsTyped(const std::vector<std::string>& args, const std::strin
 
 // Maps port N on the command line's behalf.
 void MapGivenPort(LinkOptions& options, int port, const std::string& device);
-
-// Takes the link options out of args into options; "" or an error message
-// naming the option at fault.
-std::string TakeLinkOptions(std::vector<std::string>& args, LinkOptions& options);
 
 }  // namespace ecf::link

@@ -22,12 +22,6 @@ LinkSetup::~LinkSetup() {
   emulator_.reset();
 }
 
-std::string LinkSetup::Configure(std::vector<std::string>& args) {
-  LinkOptions options;
-  if (std::string error = TakeLinkOptions(args, options); !error.empty()) return error;
-  return Configure(options);
-}
-
 std::string LinkSetup::Configure(const LinkOptions& options) {
   options_ = options;
   serialLink_.reset();
@@ -52,13 +46,10 @@ std::string LinkSetup::Configure(const LinkOptions& options) {
 
   emu::PtyOptions pty;
   pty.logPath = options_.emulateLog;
-  for (const std::string& mode : options_.emulateFaults)
-    if (!emu::ParseFault(mode, pty.faults))
-      return "--emulate-fault: unknown mode '" + mode +
-             "' (silent, garbage, no-brace, overlong, error-at=N, drop-at=N)";
+  pty.faults = options_.emulateFaults;
   emulator_ = std::make_unique<emu::PtyFront>();
   if (!emulator_->Start(pty)) {
-    std::string error = "--emulate: the emulated printer did not start: " + emulator_->Error();
+    std::string error = "--emulate: a impressora emulada não começou: " + emulator_->Error();
     emulator_.reset();
     return error;
   }

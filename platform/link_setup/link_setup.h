@@ -2,8 +2,8 @@
 // printer when asked for (owned here, running for the program's life), and
 // the two link libraries bound to the resulting port map.
 //
-// The bench and the capture tool take their options with Configure() before
-// reading their own arguments; ecfctl does the same for send and capture.
+// Every program reads its command line (program_options.h), then hands the
+// link options to Configure().
 #pragma once
 #include <memory>
 #include <string>
@@ -31,10 +31,9 @@ class LinkSetup {
   LinkSetup(const LinkSetup&) = delete;
   LinkSetup& operator=(const LinkSetup&) = delete;
 
-  // Takes the link options out of args and starts the emulated printer if
-  // they ask for it; "" or an error message for the user.
-  std::string Configure(std::vector<std::string>& args);
-  // The same for options already parsed.
+  // Starts the emulated printer if the options ask for it, and puts the
+  // saved ports behind the ports the options leave; "" or an error message
+  // for the user.
   std::string Configure(const LinkOptions& options);
 
   const LinkOptions& Options() const { return options_; }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,14 +120,87 @@ TEST(CommandLineConvention, ScreenshotWithoutADisplay) {
   EXPECT_TRUE(QFileInfo(QString::fromStdString(picture)).size() > 0);
 }
 
+// One option, one meaning, one message: a bad value of a shared option is
+// refused with status 2 and the same words by every program that takes it,
+// in either form (--option VALUE, --option=VALUE).
+TEST(CommandLineConvention, TheSameBadValueGetsTheSameWordsEverywhere) {
+  const struct {
+    std::vector<std::string> option;
+    std::vector<const char*> programs;
+  } cases[] = {
+      {{"--baud", "fast"}, {"provex", "tavo", "ecfctl send", "ecfctl capture", "ecfctl run"}},
+      {{"--baud=fast"}, {"provex", "tavo", "ecfctl send", "ecfctl capture", "ecfctl run"}},
+      {{"--emulate", "--emulate-fault", "nonsense"}, {"provex", "tavo", "ecfctl send", "ecfctl capture", "ecfctl run"}},
+      {{"--port", "9=/dev/ttyS0"}, {"provex", "tavo", "ecfctl send", "ecfctl capture", "ecfctl run"}},
+      {{"--port", "1=/dev/a", "--port=1=/dev/b"}, {"provex", "tavo", "ecfctl send", "ecfctl capture", "ecfctl run"}},
+      {{"--timeout", "100"}, {"tavo", "ecfctl send", "ecfctl capture", "ecfctl run"}},
+      {{"--journal="}, {"provex", "ecfctl send", "ecfctl capture"}},
+  };
+  const std::vector<Program> programs = Programs();
+  for (const auto& c : cases) {
+    std::string words;
+    for (const char* name : c.programs) {
+      const Program* program = nullptr;
+      for (const Program& p : programs)
+        if (p.name == std::string(name)) program = &p;
+      ASSERT_NE(program, nullptr) << name;
+      std::vector<std::string> args = program->prefix;
+      args.insert(args.end(), c.option.begin(), c.option.end());
+      const ProgramRun run = RunProgram(program->path, args);
+      SCOPED_TRACE(std::string(name) + " " + testing::PrintToString(c.option));
+      EXPECT_EQ(run.exitCode, 2) << run.err;
+      // What follows "PROGRAM: " is the same for all.
+      const std::string lead = std::string(name) + ": ";
+      ASSERT_EQ(run.err.rfind(lead, 0), 0u) << run.err;
+      std::string said = run.err.substr(lead.size());
+      said = said.substr(0, said.find("; veja"));
+      if (words.empty()) words = said;
+      EXPECT_EQ(said, words);
+    }
+  }
+}
+
+// What the shell's completion reads: the commands, a panel's controls, a
+// command's options; and `ecfctl help COMMAND` is `ecfctl COMMAND --help`.
+TEST(CommandLineConvention, EcfctlListsWhatCompletionNeeds) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // among the lines written
+  } cases[] = {
+      {{"list", "commands"}, {"compose", "send", "capture", "run", "emulate", "ports", "list", "help"}},
+      {{"list", "controls", "01"}, {"EdCodigo", "EdQtde", "EdUnitario", "EdDescricao", "EdTributacao"}},
+      {{"list", "controls", "33"}, {"EdCodigo33", "EdTaxa33", "BtAplicar33"}},
+      {{"list", "options", "send"}, {"--port", "--com", "--handshake", "--timeout", "--journal", "--today", "--help"}},
+      {{"list", "options", "capture"}, {"--out", "--port", "--emulate-fault"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ProgramRun run = RunProgram(ECFCTL_PATH, c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(run.out.substr(at, end - at));
+    for (const std::string& line : c.lines) EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+  EXPECT_EQ(RunProgram(ECFCTL_PATH, {"list", "options", "capture"}).out.find("--today"), std::string::npos);
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"list"}, {"list", "controls", "99"}, {"list", "options", "x"}, {"help", "x"}})
+    EXPECT_EQ(RunProgram(ECFCTL_PATH, bad).exitCode, 2) << testing::PrintToString(bad);
+  for (const char* command : {"compose", "send", "capture", "run", "emulate", "ports", "list"})
+    EXPECT_EQ(RunProgram(ECFCTL_PATH, {"help", command}).out, RunProgram(ECFCTL_PATH, {command, "--help"}).out)
+        << command;
+  EXPECT_EQ(RunProgram(ECFCTL_PATH, {"help"}).out, RunProgram(ECFCTL_PATH, {"--help"}).out);
+}
+
 // The older option names are still taken.
 TEST(CommandLineConvention, OldNamesStillWork) {
   // tavo's --time-out, checked as --timeout is: a bad value is refused by the same rule.
   for (const char* name : {"--timeout", "--time-out"}) {
-    const ProgramRun run = RunProgram(TAVO_PATH, {name, "0", "1", "1", "5"});
+    const ProgramRun run = RunProgram(TAVO_PATH, {name, "100", "1", "1", "5"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 2) << name;
-    EXPECT_NE(run.err.find("--timeout precisa de um número de segundos de 1 a 99"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--timeout precisa de segundos inteiros de 0 a 99"), std::string::npos) << run.err;
   }
   // ecfctl emulate's --fault and --log name the same as --emulate-fault and --emulate-log.
   for (const char* name : {"--fault", "--emulate-fault"}) {

@@ -25,6 +25,10 @@ TEST(ProvexCommandLine, ReadsItsOptionsAndRefusesTheRest) {
       {{"--baud", "fast"}, Action::Error},
       {{"--frobnicate"}, Action::Error},
       {{"01"}, Action::Error},
+      {{"--port", "/dev/ttyUSB0"}, Action::Run},                 // the plain form: Com1's device
+      {{"--port", "/dev/a", "--port", "1=/dev/b"}, Action::Error},  // Com1 twice
+      {{"--port", "1=/dev/a", "--port=1=/dev/b"}, Action::Error},
+      {{"--journal=/tmp/j.ecf", "--baud=19200"}, Action::Run},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -36,6 +40,7 @@ TEST(ProvexCommandLine, ReadsItsOptionsAndRefusesTheRest) {
   EXPECT_EQ(line.options.baud, 19200);
   EXPECT_TRUE(line.options.emulate);
   EXPECT_NE(ParseCommandLine({"--frobnicate"}).error.find("--frobnicate"), std::string::npos);
+  EXPECT_EQ(ParseCommandLine({"--port", "/dev/ttyUSB0"}).options.ports.DeviceOf(1), "/dev/ttyUSB0");
 }
 
 TEST(ProvexCommandLine, HelpNamesTheOptions) {

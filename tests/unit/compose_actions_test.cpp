@@ -85,15 +85,13 @@ TEST(ComposeActions, RefusesBadInputWithClearExitCodes) {
   }
 }
 
-TEST(ComposeActions, ClockOptions) {
+TEST(ComposeActions, FixClockSetsWhatIsGivenAndKeepsTheRest) {
   SettableClock clock;
-  std::vector<std::string> args = {"14", "--today", "01/02/2023", "--now", "10:11:12", "Sim14=1"};
-  EXPECT_EQ(TakeClockOptions(args, clock), "");
-  EXPECT_EQ(args, (std::vector<std::string>{"14", "Sim14=1"}));
-  EXPECT_EQ(ShortDate(clock.Now()), "01/02/2023");
-  EXPECT_EQ(TimeText(clock.Now()), "10:11:12");
-  std::vector<std::string> bad = {"--today", "2023-02-01"};
-  EXPECT_NE(TakeClockOptions(bad, clock), "");
+  clock.Set(DateTime{2023, 12, 14, 14, 5, 9});
+  FixClock(clock, DateTime{2023, 2, 1, 0, 0, 0}, std::nullopt);
+  EXPECT_EQ(ShortDate(clock.Now()) + " " + TimeText(clock.Now()), "01/02/2023 14:05:09");
+  FixClock(clock, std::nullopt, DateTime{0, 0, 0, 10, 11, 12});
+  EXPECT_EQ(ShortDate(clock.Now()) + " " + TimeText(clock.Now()), "01/02/2023 10:11:12");
 }
 
 }  // namespace
