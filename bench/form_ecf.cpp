@@ -467,12 +467,11 @@ void FormECF::ReportLinkTrouble() {
   const std::string error = link_.LastError();
   if (error.empty()) return;
   // A printer that stays silent: its empty reply, and the status bar says so.
-  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link_))
-    if (serial->LastStatus() == ecf::serial::ReplyStatus::Silent) {
-      const int seconds = std::max(openedSeconds_, ecf::serial::kMinimumWaitMs / 1000);
-      barra_->SetPanelText(2, Ui("Sem resposta da impressora em %1 s").arg(seconds));
-      return;
-    }
+  if (link_.LastReplyStatus() == ecf::LinkReplyStatus::Silent) {
+    const int seconds = std::max(openedSeconds_, ecf::serial::kMinimumWaitMs / 1000);
+    barra_->SetPanelText(2, Ui("Sem resposta da impressora em %1 s").arg(seconds));
+    return;
+  }
   vcl::MessageRequest request;
   request.text = Ui("Erro no acesso a porta.");
   request.detail = QString::fromStdString(error);
@@ -542,10 +541,7 @@ void FormECF::ParkFocus() {
     portArea_->Porta()->setFocus(Qt::OtherFocusReason);
 }
 
-bool FormECF::PortIsLive(int port) const {
-  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link_)) return serial->IsOpen(port);
-  return openedPort_ == port;
-}
+bool FormECF::PortIsLive(int port) const { return openedPort_ == port && !link_.DeviceGone(port); }
 
 void FormECF::NameControls() {
   SetAccessibleText(btEnvia_, btEnvia_->text(), Ui("Envia à impressora o comando selecionado na paleta"));

@@ -8,7 +8,6 @@
 
 #include "commands/clock.h"
 #include "script/judge.h"
-#include "platform/serkalvo/serkalvo_link.h"
 
 namespace bench {
 
@@ -34,8 +33,7 @@ ecf::script::JournalLink Journal::LinkOf(const ecf::SerialLinkBinding& link, int
   ecf::script::JournalLink journalLink;
   journalLink.port = port;
   journalLink.xonXoff = handshake == ecf::HandshakeMode::XonXoff;
-  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link))
-    journalLink.device = serial->Ports().DeviceOf(port);
+  journalLink.device = link.DeviceOf(port);
   return journalLink;
 }
 

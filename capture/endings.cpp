@@ -1,11 +1,13 @@
 #include "capture/endings.h"
 
-#include <array>
+#include <iterator>
 
 namespace ecf::capture {
 namespace {
 
-const std::array<EndingRule, 14> kRules = {{
+// One row per ending, in the order of the enum: a row missing or out of
+// place does not compile.
+constexpr EndingRule kRules[] = {
     {Ending::Whole, kExitWhole, "Leitura concluída.", false},
     {Ending::PrinterError, kExitPrinter, "Erro na Impressora", true},
     {Ending::CutReply, kExitPrinter,
@@ -26,15 +28,18 @@ const std::array<EndingRule, 14> kRules = {{
     {Ending::PortNotOpened, kExitPort, "Erro no acesso a porta.", false},
     {Ending::BadRequest, kExitUsage, "Pedido de leitura recusado; nada foi enviado.", false},
     {Ending::ClosedBeforeReading, kExitClosed, "Janela fechada antes de uma leitura.", false},
-}};
+};
+
+constexpr bool EveryEndingInItsRow() {
+  for (std::size_t i = 0; i < std::size(kRules); ++i)
+    if (static_cast<std::size_t>(kRules[i].ending) != i) return false;
+  return std::size(kRules) == static_cast<std::size_t>(Ending::ClosedBeforeReading) + 1;
+}
+static_assert(EveryEndingInItsRow(), "the table of endings has one row per ending, in order");
 
 }  // namespace
 
-const EndingRule& RuleOf(Ending ending) {
-  for (const EndingRule& rule : kRules)
-    if (rule.ending == ending) return rule;
-  return kRules[1];  // not reached: every ending has its rule
-}
+const EndingRule& RuleOf(Ending ending) { return kRules[static_cast<std::size_t>(ending)]; }
 
 std::string LinesText(std::size_t lines) {
   return std::to_string(lines) + (lines == 1 ? " linha" : " linhas");

@@ -24,7 +24,7 @@ enum class Ending {
   // their exit statuses cannot clash with the capture's.
   PortNotOpened,      // the port could not be opened: nothing sent
   BadRequest,         // the command line or the range was refused: nothing sent
-  ClosedBeforeReading,  // the window was closed before any reading
+  ClosedBeforeReading,  // the window was closed before any reading (the last)
 };
 
 // Exit statuses of tavo and `ecfctl capture`.

@@ -1,3 +1,4 @@
+#include "protocol/digits.h"
 #include "capture/reading_request.h"
 
 #include "commands/clock.h"
@@ -7,27 +8,20 @@
 namespace ecf::capture {
 namespace {
 
-bool Digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // DDMMYY of a day that exists.
 bool CarriedDate(std::string_view text) {
-  if (text.size() != 6 || !Digits(text)) return false;
+  if (text.size() != 6 || !IsDigits(text)) return false;
   const std::string slashed =
       std::string(text.substr(0, 2)) + "/" + std::string(text.substr(2, 2)) + "/" + std::string(text.substr(4, 2));
   return ParseDate(slashed).has_value();
 }
 
-bool CarriedReduction(std::string_view text) { return text.size() == 4 && Digits(text); }
+bool CarriedReduction(std::string_view text) { return text.size() == 4 && IsDigits(text); }
 
 // One end of a range into its carried form; false when it is none.
 bool Carried(ReadingKind kind, std::string_view text, std::string& field) {
   if (kind == ReadingKind::ByReductions) {
-    if (!Digits(text) || text.size() > 4) return false;
+    if (!IsDigits(text) || text.size() > 4) return false;
     field = std::string(4 - text.size(), '0') + std::string(text);
     return true;
   }

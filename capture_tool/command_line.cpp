@@ -1,11 +1,11 @@
 #include "capture_tool/command_line.h"
 
 #include <QCommandLineOption>
-#include <cctype>
 
 #include "capture_tool/capture_engine.h"
 #include "capture_tool/version_record.h"
 #include "platform/link_setup/program_options.h"
+#include "protocol/digits.h"
 #include "talonex_version.h"
 
 namespace tavo {
@@ -14,9 +14,7 @@ namespace {
 constexpr unsigned kGroups = ecf::link::kPrinterGroup | ecf::link::kTimeoutGroup;
 
 bool WholeNumber(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  if (!ecf::IsDigits(text, 1, 9)) return false;
   value = std::stoi(text);
   return true;
 }

@@ -96,13 +96,6 @@ bool HoldsWireUnsafe(std::string_view text) {
   return false;
 }
 
-bool IsDigits(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
-  if (text.size() < minDigits || text.size() > maxDigits) return false;
-  for (char c : text)
-    if (!IsDigit(c)) return false;
-  return true;
-}
-
 bool IsDateDDMMYYYY(std::string_view text) {
   return Fits(text, "99/99/9999") && ParseDate(std::string(text)).has_value();
 }

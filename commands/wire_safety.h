@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/digits.h"
 #include "commands/panel_record.h"
 
 namespace ecf {
@@ -19,7 +20,6 @@ bool IsWireUnsafe(char c);
 bool HoldsWireUnsafe(std::string_view text);
 
 // The value checks, one form each (the formats the commands copy by position).
-bool IsDigits(std::string_view text, std::size_t minDigits, std::size_t maxDigits);
 bool IsDateDDMMYYYY(std::string_view text);  // "14/12/2023", a day that exists
 bool IsDateDDMMYY(std::string_view text);    // "14/12/23", a day that exists
 bool IsTimeHHMMSS(std::string_view text);    // "10:20:30", a real time of day

@@ -1,3 +1,4 @@
+#include "protocol/digits.h"
 #include "emulator/calendar.h"
 
 #include "commands/clock.h"
@@ -8,12 +9,6 @@
 namespace ecf::emu {
 
 namespace {
-
-bool AllDigits(const std::string& text) {
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return !text.empty();
-}
 
 int Two(const std::string& text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
 
@@ -81,21 +76,21 @@ long long HostLocalSeconds() {
 int FullYear(int twoDigits) { return twoDigits >= 70 ? 1900 + twoDigits : 2000 + twoDigits; }
 
 std::optional<long long> DaysFromDdmmyy(const std::string& text) {
-  if (text.size() != 6 || !AllDigits(text)) return std::nullopt;
+  if (text.size() != 6 || !IsDigits(text)) return std::nullopt;
   const int day = Two(text, 0), month = Two(text, 2), year = FullYear(Two(text, 4));
   if (!DateExists(year, month, day)) return std::nullopt;
   return DaysFromCivil(year, month, day);
 }
 
 std::optional<long long> DaysFromDdmmyyyy(const std::string& text) {
-  if (text.size() != 8 || !AllDigits(text)) return std::nullopt;
+  if (text.size() != 8 || !IsDigits(text)) return std::nullopt;
   const int day = Two(text, 0), month = Two(text, 2), year = Two(text, 4) * 100 + Two(text, 6);
   if (!DateExists(year, month, day)) return std::nullopt;
   return DaysFromCivil(year, month, day);
 }
 
 std::optional<int> SecondsFromHhmmss(const std::string& text) {
-  if (text.size() != 6 || !AllDigits(text)) return std::nullopt;
+  if (text.size() != 6 || !IsDigits(text)) return std::nullopt;
   const int h = Two(text, 0), m = Two(text, 2), s = Two(text, 4);
   if (h > 23 || m > 59 || s > 59) return std::nullopt;
   return h * 3600 + m * 60 + s;

@@ -4,13 +4,6 @@
 
 namespace ecf::emu {
 
-bool IsDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 long long ToNumber(const std::string& digits) {
   long long value = 0;
   for (char c : digits) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/digits.h"
+
 namespace ecf::emu {
 
 enum class FieldKind {
@@ -39,7 +41,6 @@ bool FieldMatches(const Field& field, const std::string& text);
 bool MatchLayouts(const std::vector<Layout>& forms, const std::string& body, Fields& out);
 
 // Small helpers shared by the handlers.
-bool IsDigits(const std::string& text);
 long long ToNumber(const std::string& digits);  // digits (then spaces) to a number; 0 when none
 
 }  // namespace ecf::emu

@@ -38,7 +38,14 @@ class SerialLinkBinding {
   // Why the last operation failed ("" when it did not): a port that could not
   // be opened, a device that went away. Our addition, for clear messages.
   virtual std::string LastError() const { return {}; }
+  // How the last reply came: the one vocabulary every caller reads.
   virtual LinkReplyStatus LastReplyStatus() const { return LinkReplyStatus::Unknown; }
+  // The device behind port N, for messages and the journal ("" when the
+  // link cannot tell). Our addition.
+  virtual std::string DeviceOf(int /*port*/) const { return {}; }
+  // Port N was opened and its device has since gone away (unplugged,
+  // closed under the link); false where the link cannot tell. Our addition.
+  virtual bool DeviceGone(int /*port*/) const { return false; }
 };
 
 class PrinterLinkBinding {

@@ -1,3 +1,4 @@
+#include "protocol/digits.h"
 #include "script/script.h"
 
 #include <algorithm>
@@ -12,13 +13,6 @@ namespace ecf::script {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool IsDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
 
 bool StatusText(const std::string& text) {
   if (text.empty() || (text[0] != '+' && text[0] != '-' && text[0] != ']')) return false;

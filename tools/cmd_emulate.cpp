@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emulator/fronts.h"
+#include "protocol/digits.h"
 #include "protocol/line_text.h"
 #include "tools/cli_usage.h"
 #include "tools/subcommands.h"
@@ -18,7 +19,7 @@ namespace {
 
 
 bool ParseInt(const std::string& text, long low, long high, int& out) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (!IsDigits(text, 1, 9)) return false;
   const long value = std::stol(text);
   if (value < low || value > high) return false;
   out = static_cast<int>(value);

@@ -7,6 +7,7 @@
 #include "commands/selection.h"
 #include "commands/wire_safety.h"
 #include "platform/vcl/edit_mask.h"
+#include "protocol/digits.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
 
@@ -86,9 +87,7 @@ std::string TypeThroughMask(const std::string& written, const std::string& value
 }
 
 int ParseCommandNumber(const std::string& text) {
-  if (text.empty() || text.size() > 2) return -1;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+  if (!IsDigits(text, 1, 2)) return -1;
   const int n = std::stoi(text);
   if (n == 53 || HasComposition(n)) return n;
   return -1;

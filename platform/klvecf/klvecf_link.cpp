@@ -27,7 +27,6 @@ std::int32_t KlvecfLink::OpenLink(std::int32_t port, std::int32_t timeoutSeconds
 
 void KlvecfLink::SendCommand(const char* commandBuffer) {
   error_.clear();
-  status_ = serial::ReplyStatus::Failed;
   replyStatus_ = LinkReplyStatus::Failed;
   commandOut_ = false;
   const std::size_t length = strnlen(commandBuffer, kCommandBufferChars + 1);
@@ -46,13 +45,11 @@ void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
     // Nothing went out, so nothing is to come: no wait for a reply. The
     // reason from SendCommand stays in LastError().
     if (error_.empty()) error_ = "nenhum comando foi enviado";
-    status_ = serial::ReplyStatus::Failed;
     replyStatus_ = line_.IsOpen() ? LinkReplyStatus::Failed : LinkReplyStatus::Gone;
     return;
   }
   commandOut_ = false;
   const serial::LineReply& reply = line_.Receive();
-  status_ = reply.status;
   replyStatus_ = serial::ToLinkReplyStatus(reply, line_.IsOpen());
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : line_.LastError();
   const std::size_t kept =

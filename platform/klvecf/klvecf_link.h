@@ -25,15 +25,12 @@ class KlvecfLink : public PrinterLinkBinding {
   std::string LastError() const override { return error_; }
   LinkReplyStatus LastReplyStatus() const override { return replyStatus_; }
 
-  serial::ReplyStatus LastStatus() const { return status_; }
-
  private:
   serial::PortMap ports_;
   int baud_;
   serial::SerialLine line_;
   bool commandOut_ = false;  // a command went out and its reply is still to be fetched
   std::string error_;
-  serial::ReplyStatus status_ = serial::ReplyStatus::Complete;
   LinkReplyStatus replyStatus_ = LinkReplyStatus::Complete;
 };
 

@@ -1,9 +1,9 @@
 #include "platform/link_setup/program_options.h"
 
-#include <cctype>
 
 #include "emulator/printer.h"
 #include "platform/link_setup/port_settings.h"
+#include "protocol/digits.h"
 
 namespace ecf::link {
 namespace {
@@ -12,9 +12,7 @@ constexpr long kLowestBaud = 50;
 constexpr long kHighestBaud = 4000000;
 
 std::optional<long> WholeNumber(const std::string& text, std::size_t maxDigits = 9) {
-  if (text.empty() || text.size() > maxDigits) return std::nullopt;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  if (!IsDigits(text, 1, maxDigits)) return std::nullopt;
   return std::stol(text);
 }
 

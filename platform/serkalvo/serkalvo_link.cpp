@@ -15,6 +15,8 @@ bool SerkalvoLink::IsOpen(int port) const {
   return it != open_.end() && it->second->IsOpen();
 }
 
+bool SerkalvoLink::DeviceGone(int port) const { return open_.count(port) && !IsOpen(port); }
+
 bool SerkalvoLink::OpenPort(int port, std::uint16_t timeoutSeconds) {
   error_.clear();
   if (!serial::PortMap::IsPort(port)) {
@@ -62,7 +64,6 @@ void SerkalvoLink::ExchangeXonXoff(const char* command, unsigned char* replyArea
 
 void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, serial::LineHandshake handshake) {
   error_.clear();
-  status_ = serial::ReplyStatus::Failed;
   replyStatus_ = LinkReplyStatus::Failed;
   replyArea[0] = 0;
   const auto it = open_.find(lastOpened_);
@@ -78,7 +79,6 @@ void SerkalvoLink::Exchange(const char* command, unsigned char* replyArea, seria
     return;
   }
   const serial::LineReply& reply = it->second->Exchange(std::string_view(command, length), handshake);
-  status_ = reply.status;
   replyStatus_ = serial::ToLinkReplyStatus(reply, it->second->IsOpen());
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : it->second->LastError();
   const std::size_t kept = std::min(reply.text.size(), kReplyMaxChars);

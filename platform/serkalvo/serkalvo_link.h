@@ -28,9 +28,9 @@ class SerkalvoLink : public SerialLinkBinding {
   std::string LastError() const override { return error_; }
   LinkReplyStatus LastReplyStatus() const override { return replyStatus_; }
 
-  // How the last exchange ended, for callers that tell silence from failure.
-  serial::ReplyStatus LastStatus() const { return status_; }
+  bool DeviceGone(int port) const override;
   bool IsOpen(int port) const;
+  std::string DeviceOf(int port) const override { return ports_.DeviceOf(port); }
   const serial::PortMap& Ports() const { return ports_; }
 
  private:
@@ -41,7 +41,6 @@ class SerkalvoLink : public SerialLinkBinding {
   std::map<int, std::shared_ptr<serial::SerialLine>> open_;
   int lastOpened_ = 0;
   std::string error_;
-  serial::ReplyStatus status_ = serial::ReplyStatus::Complete;
   LinkReplyStatus replyStatus_ = LinkReplyStatus::Complete;
 };
 

@@ -85,7 +85,7 @@ TEST(EmulatorExchange, CommandOver512IsRefusedAndNothingReachesThePrinter) {
 struct FaultCase {
   const char* name;
   emu::Faults faults;
-  serial::ReplyStatus status;
+  LinkReplyStatus status;
 };
 
 emu::Faults Fault(const char* mode) {
@@ -110,20 +110,20 @@ TEST_P(SingleExchangeFault, ReplyIsWhatArrivedWithinTheTimeOut) {
   clock.start();
   const SendResult result = exchange.Send(kOpenCoupon);
   EXPECT_LT(clock.elapsed(), kBoundMs);
-  EXPECT_EQ(link.LastStatus(), c.status) << link.LastError();
+  EXPECT_EQ(link.LastReplyStatus(), c.status) << link.LastError();
   EXPECT_EQ(result.reply, expected.value_or("").substr(0, kReplyMaxChars));
-  if (c.status != serial::ReplyStatus::Complete) {
+  if (c.status != LinkReplyStatus::Complete && c.status != LinkReplyStatus::Overlong) {
     EXPECT_FALSE(link.LastError().empty());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SingleExchangeFault,
-    testing::Values(FaultCase{"None", {}, serial::ReplyStatus::Complete},
-                    FaultCase{"Silent", Fault("silent"), serial::ReplyStatus::Silent},
-                    FaultCase{"Garbage", Fault("garbage"), serial::ReplyStatus::Complete},
-                    FaultCase{"NoBrace", Fault("no-brace"), serial::ReplyStatus::Unterminated},
-                    FaultCase{"Overlong", Fault("overlong"), serial::ReplyStatus::Complete}),
+    testing::Values(FaultCase{"None", {}, LinkReplyStatus::Complete},
+                    FaultCase{"Silent", Fault("silent"), LinkReplyStatus::Silent},
+                    FaultCase{"Garbage", Fault("garbage"), LinkReplyStatus::Complete},
+                    FaultCase{"NoBrace", Fault("no-brace"), LinkReplyStatus::Unterminated},
+                    FaultCase{"Overlong", Fault("overlong"), LinkReplyStatus::Overlong}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(EmulatorExchange, OverlongReplyLeavesNothingForTheNextExchange) {
@@ -152,7 +152,7 @@ TEST(EmulatorExchange, HangupGivesAClearErrorNamingTheDevice) {
   const SendResult result = exchange.Send(kOpenCoupon);
   EXPECT_LT(clock.elapsed(), kBoundMs);
   EXPECT_EQ(result.reply, "");
-  EXPECT_EQ(link.LastStatus(), serial::ReplyStatus::Failed);
+  EXPECT_EQ(link.LastReplyStatus(), LinkReplyStatus::Gone);
   EXPECT_NE(link.LastError().find(printer.Device()), std::string::npos) << link.LastError();
   EXPECT_NE(link.LastError().find("foi desconectado"), std::string::npos) << link.LastError();
 }
