@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <QtGlobal>
+#include <QString>
+
 #include "protocol/line_text.h"
 #include "protocol/text_cp1252.h"
 
@@ -34,6 +37,13 @@ int WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+void QuietQtNotes() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+    ErrorLine("", "Qt: " + message.toStdString());
+  });
+}
 
 void ErrorLine(std::string_view command, std::string_view message) {
   std::string line = "ecfctl";

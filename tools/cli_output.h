@@ -13,6 +13,10 @@ namespace ecf {
 
 // Once, at the start: a write to a closed pipe fails with EPIPE.
 void IgnoreBrokenPipes();
+// Once, at the start: Qt's notes for developers ("XDG_RUNTIME_DIR not set",
+// a platform's remarks) do not reach a command-line user; its critical
+// messages still do, escaped, one line each.
+void QuietQtNotes();
 
 // "ecfctl COMMAND: MESSAGE" and a line end on standard error, MESSAGE
 // escaped (see protocol/line_text.h).

@@ -31,14 +31,13 @@ std::string RequestOf(const std::vector<std::string>& args, capture::ReadingRequ
   return capture::ParseReadingRequest(*kind, ranged ? args[1] : "", ranged ? args[2] : "", request);
 }
 
+// The count of lines so far, on one line of a terminal; nothing where
+// standard error is a file or a pipe, which a log would fill.
 class Progress {
  public:
   Progress() : onTerminal_(isatty(STDERR_FILENO) != 0) {}
   void Line(std::size_t lines) {
-    if (onTerminal_)
-      std::cerr << "\recfctl capture: " << lines << " linhas" << std::flush;
-    else if (lines % 100 == 0)
-      std::cerr << "ecfctl capture: " << lines << " linhas" << std::endl;
+    if (onTerminal_) std::cerr << "\recfctl capture: " << lines << " linhas" << std::flush;
   }
   void Done() {
     if (onTerminal_) std::cerr << "\n";

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   ecf::IgnoreBrokenPipes();
+  ecf::QuietQtNotes();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::fputs(ecf::MainUsage().c_str(), stderr);

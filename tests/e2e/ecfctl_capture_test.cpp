@@ -3,6 +3,7 @@
 // badly (error reply, printer gone quiet, Ctrl-C) keeps every line that had
 // arrived and leaves the printer interrupted.
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,9 +67,9 @@ TEST_P(WholeReading, FileHoldsEveryParsedLineInCrLf) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(WithoutTimeOfDay(ReadFile(out)), WithoutTimeOfDay(Joined(expected)));
-  EXPECT_NE(run.err.find("Leitura concluída. O arquivo " + out + " tem " + std::to_string(expected.size()) + " linhas."),
-            std::string::npos)
-      << run.err;
+  // One line on standard error, the ending: no progress where it is no terminal.
+  EXPECT_EQ(run.err, "ecfctl capture: Leitura concluída. O arquivo " + out + " tem " + std::to_string(expected.size()) +
+                         " linhas.\n");
   const std::vector<std::string> log = printer.Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), ShowEscape(start));
@@ -203,13 +204,11 @@ TEST(EcfctlCapture, StopSignalsStopBetweenLinesKeepingThemAndInterrupt) {
     process.start(QStringLiteral(ECFCTL_PATH),
                   ToArgs({"capture", "--port", printer.Device(), "--out", out, "15", "0001", "0100"}));
     ASSERT_TRUE(process.waitForStarted(10000));
-    process.setReadChannel(QProcess::StandardError);
-    QByteArray err;
-    while (!err.contains("100 linhas") && process.waitForReadyRead(20000)) err += process.readAllStandardError();
-    ASSERT_TRUE(err.contains("100 linhas")) << err.toStdString();
+    // A hundred lines asked for: the reading is under way.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer.front.Received().size() >= 100; }, 20000));
     ::kill(static_cast<pid_t>(process.processId()), number);
     ASSERT_TRUE(process.waitForFinished(20000));
-    err += process.readAllStandardError();
+    const QByteArray err = process.readAllStandardError();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
     EXPECT_TRUE(err.contains(QByteArray("Leitura interrompida a pedido: sinal ") + name)) << err.toStdString();

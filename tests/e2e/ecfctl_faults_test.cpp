@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/serial/serial_line.h"
@@ -230,6 +232,32 @@ TEST(TerminalText, ThePrintersControlBytesAreShownEscaped) {
     EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("\\e[2J\\e]0;x\\x07 falha"), std::string::npos) << run.err;
   }
+}
+
+// On a terminal the printer's cp1252 text reads as UTF-8, its control bytes
+// escaped; on a pipe the bytes are as the printer sent them.
+TEST(TerminalText, APseudoTerminalGetsUtf8AndAPipeTheBytes) {
+  ScriptedPeer peer([](const std::string&) { return Chunks{".-0004Cupom n\xe3o aberto\x1b[2J}"}; });
+  ASSERT_TRUE(peer.Start());
+  const std::vector<std::string> args = {"send", "--port", peer.DevicePath(), "--timeout", "1", "21"};
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  RunSetup onTerminal;
+  onTerminal.inChild = [slave] { ::dup2(slave, STDOUT_FILENO); };
+  const EcfctlRun run = RunEcfctl(args, onTerminal);
+  ::close(slave);
+  std::string shown;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+  ::close(master);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(shown, ".-0004Cupom n\xc3\xa3o aberto\\e[2J}\n");
+  const EcfctlRun piped = RunEcfctl(args);
+  EXPECT_EQ(piped.out, ".-0004Cupom n\xe3o aberto\x1b[2J}\n");
 }
 
 // Standard output that cannot be written is no success.
