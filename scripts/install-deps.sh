@@ -47,13 +47,14 @@ for purpose in "$@"; do
 done
 
 SUDO=()
-if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null || { echo "install-deps.sh: installing needs root or sudo" >&2; exit 1; }
-  SUDO=(sudo)
-fi
+[[ $(id -u) -eq 0 ]] || SUDO=(sudo)
 updated=0
 apt_get() {
   if ((!updated)); then
+    if ((${#SUDO[@]})) && ! command -v sudo >/dev/null; then
+      echo "install-deps.sh: installing needs root or sudo" >&2
+      exit 1
+    fi
     "${SUDO[@]}" apt-get update -q
     updated=1
   fi
