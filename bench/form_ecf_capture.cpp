@@ -24,6 +24,7 @@
 #include "bench/text_boundary.h"
 #include "capture/line_file.h"
 #include "capture/reading_capture.h"
+#include "capture/reading_request.h"
 #include "commands/selection.h"
 #include "platform/process/stop_signals.h"
 #include "platform/vcl/bevel_panel.h"
@@ -61,7 +62,7 @@ class CaptureSession {
   void PlaceLog();
   void CaptureReading(int readingType);
   void Tell(const ecf::capture::CaptureOutcome& outcome);
-  void WriteJournal(int readingType, const ecf::capture::CaptureOutcome& outcome, qint64 ms);
+  void WriteJournal(const ecf::capture::CaptureOutcome& outcome, qint64 ms);
 
   FormECF& f_;
   std::string fileName_;
@@ -198,7 +199,7 @@ void CaptureSession::CaptureReading(int readingType) {
   f_.lastCaptureEnding_ = outcome.ending;
   f_.SetBusyCursor(false);
   Tell(outcome);
-  WriteJournal(readingType, outcome, took.elapsed());
+  WriteJournal(outcome, took.elapsed());
   f_.ecf_->setEnabled(true);
 }
 
@@ -217,16 +218,15 @@ void CaptureSession::Tell(const ecf::capture::CaptureOutcome& outcome) {
   vcl::ShowMessage(&f_, request);
 }
 
-// The capture goes into the journal as its capture step, with the range as
-// the start command carries it (ESC "." NN S E "#}", S and E of one width).
-void CaptureSession::WriteJournal(int readingType, const ecf::capture::CaptureOutcome& outcome, qint64 ms) {
+// The capture goes into the journal as its capture step, with the request
+// the start command carried (a command that carries none stays a comment).
+void CaptureSession::WriteJournal(const ecf::capture::CaptureOutcome& outcome, qint64 ms) {
   if (!f_.journal_) return;
-  const std::string& command = f_.commandText_;
-  const std::string fields = command.size() > 6 ? command.substr(4, command.size() - 6) : std::string();
-  const std::string start = fields.substr(0, fields.size() / 2), end = fields.substr(fields.size() / 2);
-  const int number = readingType == 1 ? 13 : readingType == 2 ? 15 : 16;
+  ecf::capture::ReadingRequest reading;
+  if (const auto carried = ecf::capture::ReadingOfCommand(f_.commandText_)) reading = *carried;
+  else reading.start = f_.commandText_;  // not a request: written as a comment, never as a step
   const QString trouble =
-      f_.journal_->Capture(f_.link_, f_.openedPort_, f_.exchange_.Handshake(), number, start, end, outcome, ms);
+      f_.journal_->Capture(f_.link_, f_.openedPort_, f_.exchange_.Handshake(), reading, outcome, ms);
   if (!trouble.isEmpty()) f_.barra_->SetPanelText(2, trouble);
 }
 

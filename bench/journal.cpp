@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "commands/clock.h"
+#include "script/judge.h"
 #include "platform/serkalvo/serkalvo_link.h"
 
 namespace bench {
 
-using ecf::script::ExchangeResult;
 
 ecf::script::JournalStamp JournalNow() { return {ecf::AppClock().Now(), QTime::currentTime().msec()}; }
 
@@ -45,55 +45,31 @@ QString Journal::Exchange(const ecf::SerialLinkBinding& link, int port, ecf::Han
   entry.stamp = JournalNow();
   entry.link = LinkOf(link, port, handshake);
   entry.command = command;
-  entry.result.reply = reply;
+  entry.result = ecf::script::ResultOf(link.LastReplyStatus(), reply, link.LastError());
   entry.ms = ms;
-  using Outcome = ExchangeResult::Outcome;
-  switch (link.LastReplyStatus()) {
-    case ecf::LinkReplyStatus::Complete:
-    case ecf::LinkReplyStatus::Overlong: entry.result.outcome = Outcome::Reply; break;
-    case ecf::LinkReplyStatus::Silent: entry.result.outcome = Outcome::Silent; break;
-    case ecf::LinkReplyStatus::Unterminated: entry.result.outcome = Outcome::Unterminated; break;
-    case ecf::LinkReplyStatus::Gone:
-    case ecf::LinkReplyStatus::Failed: entry.result.outcome = Outcome::LinkError; break;
-    case ecf::LinkReplyStatus::Unknown:  // a link that cannot tell: judge by the reply
-      if (reply.empty())
-        entry.result.outcome = link.LastError().empty() ? Outcome::Silent : Outcome::LinkError;
-      else
-        entry.result.outcome = reply.find('}') == std::string::npos ? Outcome::Unterminated : Outcome::Reply;
-      break;
-  }
-  if (entry.result.outcome == Outcome::LinkError) entry.result.error = link.LastError();
   writer_.SetPath(Path().toLocal8Bit().toStdString());
   return Written(writer_.Write(entry));
 }
 
-QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
-                         const std::string& start, const std::string& end, const QString& file, long lines, bool whole,
-                         const std::string& ending, std::int64_t ms) {
+QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                         const ecf::capture::ReadingRequest& reading, const ecf::capture::CaptureOutcome& outcome,
+                         std::int64_t ms) {
   ecf::script::JournalCapture entry;
   entry.stamp = JournalNow();
   entry.link = LinkOf(link, port, handshake);
-  entry.readingType = readingType;
-  entry.start = start;
-  entry.end = end;
+  entry.reading = reading;
+  const QString file = QString::fromLocal8Bit(outcome.filePath.c_str());
   entry.file = file.isEmpty() ? std::string("(nenhum arquivo)")
                               : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toStdString();
-  entry.lines = lines;
-  entry.whole = whole;
-  entry.ending = ending;
+  entry.lines = static_cast<long>(outcome.lines);
+  entry.whole = outcome.ending == ecf::capture::Ending::Whole;
+  if (!entry.whole) {
+    entry.ending = outcome.Rule().message;
+    if (!outcome.detail.empty()) entry.ending += ": " + outcome.detail;
+  }
   entry.ms = ms;
   writer_.SetPath(Path().toLocal8Bit().toStdString());
   return Written(writer_.Write(entry));
-}
-
-QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
-                         const std::string& start, const std::string& end,
-                         const ecf::capture::CaptureOutcome& outcome, std::int64_t ms) {
-  const bool whole = outcome.ending == ecf::capture::Ending::Whole;
-  std::string ending = outcome.Rule().message;
-  if (!outcome.detail.empty()) ending += ": " + outcome.detail;
-  return Capture(link, port, handshake, readingType, start, end, QString::fromLocal8Bit(outcome.filePath.c_str()),
-                 static_cast<long>(outcome.lines), whole, whole ? std::string() : ending, ms);
 }
 
 QString Journal::Written(const std::string& error) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture/reading_capture.h"
+#include "capture/reading_request.h"
 #include "protocol/exchange.h"
 #include "script/journal_entry.h"
 
@@ -30,16 +31,10 @@ class Journal {
   // could not be written and the user has not been told yet, else "".
   QString Exchange(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
                    const std::string& command, const std::string& reply, std::int64_t ms);
-  // One reading capture: its type (13, 15 or 16), the range as the start
-  // command carries it, the file it went to, its lines, and how it ended
-  // when it did not run to its end.
-  QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
-                  const std::string& start, const std::string& end, const QString& file, long lines, bool whole,
-                  const std::string& ending, std::int64_t ms);
-
-  // The same from the capture engine's outcome (file, lines, ending).
-  QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake, int readingType,
-                  const std::string& start, const std::string& end, const ecf::capture::CaptureOutcome& outcome,
+  // One reading capture: its request, and the engine's outcome (file,
+  // lines, ending).
+  QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                  const ecf::capture::ReadingRequest& reading, const ecf::capture::CaptureOutcome& outcome,
                   std::int64_t ms);
 
   // Why the last entry could not be written ("" when it was).

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   // Ctrl-C, SIGTERM and SIGHUP close the window as its close box does: a
   // capture running then is interrupted and keeps its lines, the port is
   // closed, and the exit status says the reading was stopped.
-  ecf::process::CatchStopSignals();
+  ecf::link::CatchStopSignalsAndHurryWaits();
   if (ecf::process::StopSignalFd() >= 0) {
     auto* stopWatch = new QSocketNotifier(ecf::process::StopSignalFd(), QSocketNotifier::Read, &form);
     QObject::connect(stopWatch, &QSocketNotifier::activated, &form, [&form, stopWatch] {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -69,28 +70,53 @@ DirectLineFile::~DirectLineFile() {
 }
 
 bool DirectLineFile::Fail(int errorNumber) {
-  error_ = errorNumber == ELOOP ? path_ + ": é um link simbólico; a captura não grava através de links"
-                                : FileReason(path_, errorNumber);
+  if (errorNumber == ELOOP)
+    error_ = path_ + ": é um link simbólico; a captura não grava através de links";
+  else if (errorNumber == kNotRegular)
+    error_ = path_ + ": não é um arquivo comum; a captura grava só em arquivos";
+  else
+    error_ = FileReason(path_, errorNumber);
   return false;
+}
+
+std::string DirectLineFile::Refusal(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};  // nothing there yet
+  DirectLineFile file(path);
+  if (S_ISLNK(info.st_mode)) file.Fail(ELOOP);
+  else if (S_ISDIR(info.st_mode)) file.Fail(EISDIR);
+  else if (!S_ISREG(info.st_mode)) file.Fail(kNotRegular);  // a pipe would hold the reading up in open()
+  return file.error_;
 }
 
 bool DirectLineFile::Prepare() {
   if (standardOutput_) return true;
-  struct stat info {};
-  if (::lstat(path_.c_str(), &info) != 0) return true;  // nothing there yet
-  if (S_ISLNK(info.st_mode)) return Fail(ELOOP);
-  if (S_ISDIR(info.st_mode)) return Fail(EISDIR);
-  return true;
+  error_ = Refusal(path_);
+  return error_.empty();
 }
 
 bool DirectLineFile::Open() {
   if (standardOutput_) {
     fd_ = STDOUT_FILENO;
   } else {
-    // O_NOFOLLOW: a link planted after Prepare is refused all the same.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0) return Fail(errno);
+    // O_NOFOLLOW: a link planted after Prepare is refused all the same;
+    // O_NONBLOCK: so is a pipe, which would otherwise wait for a reader.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0) return Fail(errno == ENXIO ? kNotRegular : errno);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      return Fail(kNotRegular);
+    }
+    if (::ftruncate(fd_, 0) != 0) {
+      const int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      return Fail(error);
+    }
     path_ = Absolute(path_);
+    regular_ = true;
   }
   opened_ = true;
   return true;
@@ -100,7 +126,12 @@ bool DirectLineFile::Write(const std::string& line) {
   if (fd_ < 0) return Fail(EBADF);
   pending_.assign(line);
   pending_ += "\r\n";
-  if (const int error = WriteAll(fd_, pending_.data(), pending_.size())) return Fail(error);
+  if (const int error = WriteAll(fd_, pending_.data(), pending_.size())) {
+    // A full disk leaves no torn line behind: the file ends at its last whole line.
+    if (regular_ && ::ftruncate(fd_, static_cast<off_t>(goodBytes_)) != 0) {}
+    return Fail(error);
+  }
+  goodBytes_ += static_cast<long long>(pending_.size());
   return true;
 }
 
@@ -136,9 +167,26 @@ bool ReplacingLineFile::Fail(const std::string& path, int errorNumber) {
   return false;
 }
 
+std::vector<std::string> ReplacingLineFile::PartialsBeside(const std::string& target) {
+  std::vector<std::string> found;
+  const fs::path path = fs::u8path(target);
+  const std::string prefix = path.filename().u8string() + ".parcial-";
+  std::error_code error;
+  for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().u8string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+      found.push_back(it->path().u8string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 bool ReplacingLineFile::Prepare() {
   struct stat info {};
   if (::stat(target_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(target_, EISDIR);
+  // Kept from earlier readings that did not end whole or were killed: told
+  // again, never touched.
+  leftBehind_ = PartialsBeside(target_);
   // The new file's name says what it holds until it is put in place.
   std::string name = target_ + ".parcial-XXXXXX";
   fd_ = ::mkstemp(name.data());
@@ -177,7 +225,7 @@ void ReplacingLineFile::Discard() {
   partial_.clear();
 }
 
-bool ReplacingLineFile::Finish(bool) {
+bool ReplacingLineFile::Finish(bool whole) {
   if (!opened_) {  // nothing came to write: the earlier file stays as it was
     Discard();
     return true;
@@ -196,6 +244,13 @@ bool ReplacingLineFile::Finish(bool) {
   if (!synced) {
     writeFailed_ = true;
     return Fail(partial_, syncError);
+  }
+  // A reading that did not end whole never replaces one that may have:
+  // it stays beside it under its own name.
+  struct stat info {};
+  if (!whole && ::lstat(target_.c_str(), &info) == 0) {
+    besideEarlier_ = true;
+    return true;
   }
   // rename() replaces a link at the target itself, never what it points to.
   if (::rename(partial_.c_str(), target_.c_str()) != 0) return Fail(target_, errno);

@@ -7,15 +7,17 @@
 // ReplacingLineFile (the capture tool's LEITURA.MFR / .MFD) writes the lines
 // as they arrive into a new file beside the target, named so that it says
 // what it is, and puts it in place at the end with one rename(): an earlier
-// file is replaced only by a file that holds every line that came. When a
-// line cannot be written, or the rename fails, the new file stays under its
-// own name and the earlier file is left as it was.
+// file is replaced only by a whole reading, every line of it written. When
+// the reading did not end whole, a line cannot be written, or the rename
+// fails, the new file stays under its own name and the earlier file is left
+// as it was.
 //
 // Neither ever writes through a symbolic link planted at the output path:
 // the direct file refuses it, the replacing file replaces the link itself.
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "capture/line_sink.h"
 
@@ -34,7 +36,12 @@ class DirectLineFile : public LineSink {
   DirectLineFile(const DirectLineFile&) = delete;
   DirectLineFile& operator=(const DirectLineFile&) = delete;
 
-  bool Prepare() override;  // refuses a symbolic link or a folder at the path
+  // Why a capture may not write to `path` ("" when it may): a symbolic
+  // link, a folder, or anything else that is no regular file (a pipe, a
+  // device) stands there. Checked before anything is sent.
+  static std::string Refusal(const std::string& path);
+
+  bool Prepare() override;  // refuses what Refusal refuses
   bool Open() override;     // creates the file, or empties it
   bool Write(const std::string& line) override;
   bool Finish(bool whole) override;
@@ -45,10 +52,14 @@ class DirectLineFile : public LineSink {
  private:
   bool Fail(int errorNumber);
 
+  static constexpr int kNotRegular = -1;  // Fail's own reason: no regular file
+
   std::string path_;
   bool standardOutput_ = false;
+  bool regular_ = false;     // a regular file, which a failed write is cut back in
   int fd_ = -1;
   bool opened_ = false;
+  long long goodBytes_ = 0;  // the file's length up to its last whole line
   std::string error_;
   std::string pending_;  // the line with its CR LF, reused from line to line
 };
@@ -73,6 +84,12 @@ class ReplacingLineFile : public LineSink {
   bool Kept() const override { return kept_; }
   // The target's full path.
   const std::string& Target() const { return target_; }
+  // The lines stayed beside an earlier file at the target, which is as it was.
+  bool KeptBesideEarlier() const { return besideEarlier_; }
+  // New files of earlier readings found beside the target by Prepare.
+  const std::vector<std::string>& LeftBehind() const { return leftBehind_; }
+  // The new files of readings that did not end whole found beside `target`.
+  static std::vector<std::string> PartialsBeside(const std::string& target);
   // The new file while it is written (empty before Prepare).
   const std::string& Partial() const { return partial_; }
 
@@ -88,6 +105,8 @@ class ReplacingLineFile : public LineSink {
   bool opened_ = false;
   bool writeFailed_ = false;
   bool kept_ = false;
+  bool besideEarlier_ = false;
+  std::vector<std::string> leftBehind_;
   long long goodBytes_ = 0;  // the file's length up to its last whole line
   std::string error_;
   std::string pending_;

@@ -50,7 +50,7 @@ class Run {
   bool WriteLine(const std::string& text);
   void End(Ending ending, const std::string& detail = {});
   void CheckLimit() {
-    if (options_.maxLines && out_.lines >= options_.maxLines) End(Ending::TooManyLines, LinesText(out_.lines));
+    if (out_.lines >= options_.maxLines) End(Ending::TooManyLines, LinesText(out_.lines));
   }
   bool Stopping() const { return hooks_.stopRequested && hooks_.stopRequested(); }
   void StopReading();
@@ -97,6 +97,12 @@ Run::Step Run::Judge(const LinkReply& reply, ParsedReply& parsed) {
     return Step::Over;
   }
   parsed = ParseReply(reply.text);
+  // A reading line holds something: a reply with nothing after its code
+  // is the printer failing, never a blank line of the file.
+  if (parsed.kind == ReplyClass::Success && parsed.text.size() <= 3) {
+    End(Ending::PrinterError, "resposta sem texto " + Shown(reply.text));
+    return Step::Over;
+  }
   switch (parsed.kind) {
     case ReplyClass::EndOfReading:
       printerEnded_ = true;
@@ -192,7 +198,8 @@ CaptureOutcome Run::Go(const std::string& startCommand) {
 }  // namespace
 
 bool IsUnframed(const std::string& reply) {
-  return reply.find('.') == std::string::npos || reply.find('}') == std::string::npos;
+  return reply.find('.') == std::string::npos || reply.find('}') == std::string::npos ||
+         (!reply.empty() && reply.front() == kEsc);
 }
 
 CaptureOutcome CaptureReading(const std::string& startCommand, ReadingLink& link, LineSink& sink,

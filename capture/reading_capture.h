@@ -6,7 +6,8 @@
 // printer may still be in mid-reading the interrupt ESC ".41N}" goes out,
 // and the file keeps every line that came. No reply is ever written as a
 // blank line for want of a frame: a reply cut past 255 characters, one that
-// is no frame at all and one that never ended each end the capture.
+// is no frame at all and one that never ended each end the capture, and so
+// does a reply with nothing after its code.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -18,13 +19,17 @@
 
 namespace ecf::capture {
 
+// Lines after which every capture stops a reading that never ends (a
+// printer that answers each request with a line, a line that echoes).
+inline constexpr std::size_t kMaxReadingLines = 200000;
+
 struct CaptureOptions {
   // An error reply in mid-reading is written as a line and the reading goes
   // on (the capture tool); otherwise it ends the capture. Either way the
   // capture ends as a printer error.
   bool goOnAfterErrorLine = false;
-  // Lines after which a reading that never ends is interrupted; 0: no limit.
-  std::size_t maxLines = 0;
+  // Lines after which a reading that never ends is interrupted.
+  std::size_t maxLines = kMaxReadingLines;
   // Interrupts sent after a stop before the capture stops waiting for the
   // printer to confirm the end of the reading.
   int maxInterrupts = 3;
@@ -59,7 +64,8 @@ struct CaptureOutcome {
 // of them, control bytes and bytes past ASCII as \xNN.
 std::string Visible(const std::string& raw, std::size_t most = 32);
 
-// A reply that is no frame at all: no "." or no "}" in it.
+// A reply that is no frame at all: no "." or no "}" in it, or a command
+// (ESC first): the line gave back what was sent to it.
 bool IsUnframed(const std::string& reply);
 
 CaptureOutcome CaptureReading(const std::string& startCommand, ReadingLink& link, LineSink& sink,

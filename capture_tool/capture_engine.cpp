@@ -59,6 +59,11 @@ void CaptureEngine::AddLine(const std::string& line) {
   if (hooks_.lineAdded) hooks_.lineAdded(line);
 }
 
+void CaptureEngine::Note(const std::string& text) {
+  result_.notes.push_back(text);
+  AddLine(ecf::Cp1252FromUtf8(text));
+}
+
 void CaptureEngine::Message(const std::string& text, const std::string& detail) {
   result_.messages.push_back(text);
   if (hooks_.showMessage) hooks_.showMessage(text, detail);
@@ -84,6 +89,10 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
   }
 
   ecf::capture::ReplacingLineFile file(request.driveDir, CaptureFileName(request.type), /*leadingEmptyLine=*/true);
+  // Readings that did not end whole, kept beside the file: named again at
+  // every run until someone looks at them.
+  for (const std::string& partial : ecf::capture::ReplacingLineFile::PartialsBeside(file.Target()))
+    Note(std::string(kLeftBehindLead) + partial);
   ecf::capture::PrinterReadingLink link(link_);
   ecf::capture::CaptureOptions options;
   options.goOnAfterErrorLine = true;  // an error line is kept and the reading goes on
@@ -123,9 +132,14 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
     AddLine("");
     AddLine(kClosingLineLead + ecf::Cp1252FromUtf8(result_.filePath) + kClosingLineTail);
   }
-  if (result_.end != Ending::Whole)
-    Message(ecf::capture::RuleOf(result_.end).message,
-            ecf::capture::EndingDetail(result_.end, result_.detail, result_.filePath, result_.fileKept, result_.lines));
+  std::string detail =
+      ecf::capture::EndingDetail(result_.end, result_.detail, result_.filePath, result_.fileKept, result_.lines);
+  if (file.KeptBesideEarlier()) {
+    const std::string earlier = std::string(kEarlierKeptLead) + file.Target() + kEarlierKeptTail;
+    Note(earlier);
+    detail += " " + earlier;
+  }
+  if (result_.end != Ending::Whole) Message(ecf::capture::RuleOf(result_.end).message, detail);
   return result_;
 }
 

@@ -35,6 +35,7 @@ struct CaptureResult {
   std::string filePath;               // where they are: the target, or the new file kept beside it
   std::string detail;                 // UTF-8: the printer's words or the reason
   std::vector<std::string> messages;  // every message shown, in order (UTF-8)
+  std::vector<std::string> notes;     // lines for the log and standard error besides the reading (UTF-8)
   std::string linkError;              // the link's reason when the port failed
 
   int ExitStatus() const { return ecf::capture::RuleOf(end).exitStatus; }
@@ -59,7 +60,7 @@ struct CaptureHooks {
 inline constexpr int kExitNoDisplay = 7;
 
 // Bound of the loop besides the printer's own end of reading.
-inline constexpr std::size_t kMaxReadingLines = 200000;
+using ecf::capture::kMaxReadingLines;
 // Interrupts sent after the user's Esc before the tool stops waiting for the
 // printer to confirm the end of the reading.
 inline constexpr int kMaxInterrupts = 3;
@@ -87,6 +88,7 @@ class CaptureEngine {
 
  private:
   void AddLine(const std::string& line);
+  void Note(const std::string& text);
   void Message(const std::string& text, const std::string& detail = {});
 
   ecf::PrinterLinkBinding& link_;

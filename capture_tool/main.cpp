@@ -14,11 +14,14 @@
 #include "platform/vcl/app_icon.h"
 #include "platform/vcl/display_check.h"
 #include "platform/vcl/message_box.h"
+#include "protocol/line_text.h"
 #include "protocol/text_cp1252.h"
 
 namespace {
 
-void PrintError(const std::string& text) { std::fprintf(stderr, "tavo: %s\n", text.c_str()); }
+// One line on standard error; what came from outside in it (the printer's
+// words, a file's name) can start no new line and no terminal sequence.
+void PrintError(const std::string& text) { std::fprintf(stderr, "tavo: %s\n", ecf::TerminalText(text).c_str()); }
 
 // From the command line a message must not wait for a click: it goes to
 // standard error and the program goes on.
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
     PrintError(kNoDisplay);
     return tavo::kExitNoDisplay;
   }
-  ecf::process::CatchStopSignals();
+  ecf::link::CatchStopSignalsAndHurryWaits();
   vcl::ExitClearlyWithoutDisplay("tavo", kNoDisplay, tavo::kExitNoDisplay);
   // Qt sees only the program's name: every argument is the tool's own, so
   // that no positional argument can be taken for one of Qt's options.
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();  // the window is up before the reading starts
   form.RunCommandLine(commandLine.port, commandLine.startText, commandLine.endText);
   const tavo::CaptureResult& result = form.LastResult();
+  for (const std::string& note : result.notes) PrintError(note);
   if (result.fileKept)  // where the file went: the log's closing line
-    std::printf("%s\n", (tavo::kClosingLineLead + result.filePath + tavo::kClosingLineTail).c_str());
+    std::printf("%s\n", (tavo::kClosingLineLead + ecf::TerminalText(result.filePath) + tavo::kClosingLineTail).c_str());
   return form.ExitCode();
 }

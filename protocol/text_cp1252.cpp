@@ -60,6 +60,10 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
 
 }  // namespace
 
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint) {
+  return DecodeUtf8(text, at, codePoint);
+}
+
 std::string Cp1252FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -75,6 +79,20 @@ std::string Cp1252FromUtf8(std::string_view utf8) {
     i += len;
   }
   return out;
+}
+
+char32_t FirstWithoutCp1252(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(utf8, i, cp);
+    if (len == 0) {
+      ++i;
+      continue;
+    }
+    if (EncodeCp1252(cp) < 0) return cp;
+    i += len;
+  }
+  return 0;
 }
 
 std::string Utf8FromCp1252(std::string_view cp1252) {

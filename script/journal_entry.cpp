@@ -1,11 +1,9 @@
 #include "script/journal_entry.h"
 
-#include <cerrno>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
-#include "protocol/text_cp1252.h"
+#include "protocol/line_text.h"
 #include "script/escapes.h"
 
 namespace ecf::script {
@@ -21,7 +19,7 @@ std::string Stamp(const JournalStamp& stamp) {
 
 std::string LinkText(const JournalLink& link) {
   std::string text = link.port ? "Com" + std::to_string(link.port) : std::string("sem porta aberta");
-  if (!link.device.empty()) text += " " + link.device;
+  if (!link.device.empty()) text += " " + OneLine(link.device);
   return text + (link.xonXoff ? " Xon/Xoff" : " DSR/DTS");
 }
 
@@ -58,12 +56,12 @@ std::string ExactReplyPattern(const std::string& reply) {
 
 std::string JournalFormatter::Lead(const JournalStamp& stamp, const JournalLink& link) {
   std::string text;
-  if (!started_) text += "# " + program_ + ", diário aberto em " + Stamp(stamp) + "\n";
-  if (link.port && (!started_ || link.port != port_)) text += "port " + std::to_string(link.port) + "\n";
-  if (!started_ || link.xonXoff != xonXoff_) text += std::string("handshake ") + (link.xonXoff ? "xon" : "dsr") + "\n";
+  if (!started_) text += "# " + OneLine(program_) + ", diário aberto em " + Stamp(stamp) + "\n";
   started_ = true;
-  if (link.port) port_ = link.port;
-  xonXoff_ = link.xonXoff;
+  // Every entry says where it went: another program may append to the
+  // same file between two of ours.
+  if (link.port) text += "port " + std::to_string(link.port) + "\n";
+  text += std::string("handshake ") + (link.xonXoff ? "xon" : "dsr") + "\n";
   return text;
 }
 
@@ -85,13 +83,18 @@ std::string JournalFormatter::Exchange(const JournalExchange& entry) {
       text += "expect reply " + ExactReplyPattern(entry.result.reply) + "\n";
       text += "# resposta: " + reply + "\n";
       break;
+    case Outcome::Cut:
+      text += ", resposta cortada após 255 caracteres\n" + step;
+      text += "expect reply " + ExactReplyPattern(entry.result.reply) + "\n";
+      text += "# resposta: " + reply + "\n";
+      break;
     case Outcome::Silent:
       text += ", sem resposta\n" + step + "expect silent\n";
       break;
     case Outcome::LinkError:
       // What reached the printer is unknown: the step stays in the journal
       // but out of a replay.
-      text += ", erro no acesso à porta: " + Utf8FromCp1252(entry.result.error) + "\n# " + step;
+      text += ", erro no acesso à porta: " + OneLine(entry.result.error) + "\n# " + step;
       if (!entry.result.reply.empty()) text += "# resposta: " + reply + "\n";
       break;
   }
@@ -100,33 +103,23 @@ std::string JournalFormatter::Exchange(const JournalExchange& entry) {
 
 std::string JournalFormatter::Capture(const JournalCapture& entry) {
   std::string text = Lead(entry.stamp, entry.link);
-  std::string step = "capture " + std::to_string(entry.readingType);
-  if (entry.readingType != 13) step += " " + entry.start + " " + entry.end;
+  // The request as it went (a checked one reads back the same; anything
+  // else stays out of a replay).
+  const capture::ReadingRequest& reading = entry.reading;
+  capture::ReadingRequest again;
+  const bool replays =
+      capture::ParseReadingRequest(reading.kind, reading.start, reading.end, again).empty() && again == reading;
+  const std::string step = "capture " + OneLine(reading.Words());
+  const std::string file = OneLine(entry.file);
   text += "# " + Stamp(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms, ";
   if (entry.whole) {
-    text += "leitura de " + std::to_string(entry.lines) + " linhas gravada em " + entry.file + "\n";
-    text += step + " lines " + std::to_string(entry.lines) + "\n";
+    text += "leitura de " + std::to_string(entry.lines) + " linhas gravada em " + file + "\n";
+    text += (replays ? "" : "# ") + step + " lines " + std::to_string(entry.lines) + "\n";
   } else {
-    text += "leitura interrompida (" + entry.ending + ") após " + std::to_string(entry.lines) +
-            " linhas gravadas em " + entry.file + "\n# " + step + "\n";
+    text += "leitura interrompida (" + OneLine(entry.ending) + ") após " + std::to_string(entry.lines) +
+            " linhas gravadas em " + file + "\n# " + step + "\n";
   }
   return text;
-}
-
-std::string AppendToFile(const std::string& path, const std::string& text) {
-  const std::filesystem::path file(path);
-  if (file.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return file.parent_path().string() + ": " + error.message();
-  }
-  std::FILE* out = std::fopen(path.c_str(), "ab");
-  if (!out) return path + ": " + std::strerror(errno);
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
-  const int writeErrno = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) return path + ": " + std::strerror(written ? errno : writeErrno);
-  return {};
 }
 
 void JournalWriter::SetPath(const std::string& path) {

@@ -1,11 +1,15 @@
 // The journal of exchanges, written in the script format so that it replays
 // with `ecfctl run` as it stands: each command as a `raw` step, its reply as
 // the step's `expect` line, time, port, device, handshake, milliseconds and
-// the reply itself as comments, and `port` / `handshake` lines whenever they
-// change (and at the start of each file).
+// the reply itself as comments. Every entry starts with its own `port` and
+// `handshake` lines, so that a file two programs append to replays each step
+// on the port it went to. Text from outside (a device's name, the reply, a
+// system's message, a file's name) is written in the script's escapes: it
+// can never end a comment and start a step.
 #pragma once
 #include <string>
 
+#include "capture/reading_request.h"
 #include "commands/clock.h"
 #include "script/judge.h"
 
@@ -33,8 +37,7 @@ struct JournalExchange {
 struct JournalCapture {
   JournalStamp stamp;
   JournalLink link;
-  int readingType = 13;  // 13, 15 or 16
-  std::string start, end;  // the range as the command carries it (0001, DDMMYY)
+  capture::ReadingRequest reading;
   std::string file;        // where the reading went
   long lines = 0;          // lines written
   bool whole = true;       // the reading ran to its end
@@ -57,16 +60,16 @@ class JournalFormatter {
 
   std::string program_;
   bool started_ = false;
-  int port_ = 0;
-  bool xonXoff_ = false;
 };
 
 // The exact reply as a regular expression for `expect reply`.
 std::string ExactReplyPattern(const std::string& reply);
 
-// Appends text to the file, making its folder when missing, and hands it to
-// the system before returning (a crash of the program loses nothing); ""
-// or why it could not.
+// Appends text to the file in one write, whole or not at all (a write that
+// fails part way is cut back off the file), making the file (0600) and its
+// folder (0700) when missing: the journal holds fiscal data. A symbolic link
+// at the path is refused. The text is handed to the system before this
+// returns, so a crash of the program loses nothing. "" or why it could not.
 std::string AppendToFile(const std::string& path, const std::string& text);
 
 // A formatter and the file it writes to.

@@ -15,6 +15,8 @@ std::string NoWholeReply(const ExchangeResult& result) {
       return "no reply";
     case Outcome::Unterminated:
       return "the reply did not end with \"}\"";
+    case Outcome::Cut:
+      return "the reply was cut after 255 characters";
     case Outcome::LinkError:
       return "link error: " + result.error;
     case Outcome::Reply:
@@ -30,7 +32,7 @@ std::string Check(const Expectation& e, const ExchangeResult& result) {
       return result.outcome == Outcome::Silent ? "" : "an answer came";
     case Expectation::Kind::Reply:
       if (result.outcome == Outcome::Silent || result.outcome == Outcome::LinkError) return NoWholeReply(result);
-      return std::regex_search(result.reply, *e.regex) ? "" : "the reply does not match";
+      return e.regex->Search(result.reply) ? "" : "the reply does not match";
     case Expectation::Kind::Status: {
       if (result.outcome != Outcome::Reply) return NoWholeReply(result);
       if (!IsFrame(result.reply)) return "no reply frame";
@@ -42,6 +44,27 @@ std::string Check(const Expectation& e, const ExchangeResult& result) {
 }
 
 }  // namespace
+
+ExchangeResult ResultOf(LinkReplyStatus status, std::string reply, const std::string& error) {
+  ExchangeResult result;
+  switch (status) {
+    case LinkReplyStatus::Complete: result.outcome = Outcome::Reply; break;
+    case LinkReplyStatus::Overlong: result.outcome = Outcome::Cut; break;
+    case LinkReplyStatus::Silent: result.outcome = Outcome::Silent; break;
+    case LinkReplyStatus::Unterminated: result.outcome = Outcome::Unterminated; break;
+    case LinkReplyStatus::Gone:
+    case LinkReplyStatus::Failed: result.outcome = Outcome::LinkError; break;
+    case LinkReplyStatus::Unknown:  // a link that cannot tell: judged by the reply itself
+      if (reply.empty())
+        result.outcome = error.empty() ? Outcome::Silent : Outcome::LinkError;
+      else
+        result.outcome = reply.find('}') == std::string::npos ? Outcome::Unterminated : Outcome::Reply;
+      break;
+  }
+  if (result.outcome == Outcome::LinkError) result.error = error;
+  result.reply = std::move(reply);
+  return result;
+}
 
 Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult& result) {
   Verdict verdict;
@@ -87,6 +110,10 @@ void ShowReply(const ExchangeResult& result, std::string& out) {
     case Outcome::Unterminated:
       EncodeRaw(result.reply, out);
       out += " (no \"}\")";
+      return;
+    case Outcome::Cut:
+      EncodeRaw(result.reply, out);
+      out += " (cut)";
       return;
     case Outcome::Reply:
       break;

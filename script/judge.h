@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/link_binding.h"
 #include "script/script.h"
 
 namespace ecf::script {
@@ -10,6 +11,7 @@ namespace ecf::script {
 struct ExchangeResult {
   enum class Outcome {
     Reply,         // a whole reply, up to its "}"
+    Cut,           // a reply longer than 255 characters: what is kept is cut, never a whole reply
     Silent,        // nothing within the time-out
     Unterminated,  // bytes without "}" within the time-out
     LinkError,     // the line failed (see error)
@@ -19,6 +21,10 @@ struct ExchangeResult {
   std::string error;  // the link's message for LinkError
 };
 
+// What an exchange brought, from how the link says the reply came; `error`
+// is the link's words, kept where the line failed.
+ExchangeResult ResultOf(LinkReplyStatus status, std::string reply, const std::string& error);
+
 struct Verdict {
   bool ok = false;
   std::string expected;  // the expectation judged ("" for the default rule)
@@ -26,7 +32,9 @@ struct Verdict {
 };
 
 // With no expectations a step passes on a whole reply frame that is no
-// error reply; otherwise every expectation must hold.
+// error reply; otherwise every expectation must hold. A status expectation
+// holds only on a whole reply frame; `expect reply` is judged on whatever
+// came, a reply cut or left without "}" included.
 Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult& result);
 
 // The reply as a line shows it: the bytes in the raw step's escapes, or

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "protocol/line_text.h"
+
 namespace ecf::script {
 namespace {
 
@@ -26,8 +28,9 @@ void FormatStepLine(const StepLine& step, std::string& out) {
   out.append(" ").append(step.sent).append(" -> ").append(step.reply).append(" ");
   AppendNumber(out, step.ms);
   out.append(" ms ").append(step.ok ? "ok" : "FAIL");
-  if (!step.expected.empty()) out.append(" ").append(step.expected);
-  if (!step.ok && !step.why.empty()) out.append(": ").append(step.why);
+  // What the script and the printer wrote may hold anything: it shows escaped.
+  if (!step.expected.empty()) AppendTerminalText(step.expected, out.append(" "));
+  if (!step.ok && !step.why.empty()) AppendTerminalText(step.why, out.append(": "));
 }
 
 std::string SummaryLine(int passed, int failed) {

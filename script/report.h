@@ -7,14 +7,14 @@ namespace ecf::script {
 
 struct StepLine {
   int number = 0;  // counted over the whole run
-  std::string_view file;
+  std::string_view file;   // as shown: escaped by the caller (see protocol/line_text.h)
   int line = 0;
   std::string_view sent;   // as shown (escapes, UTF-8)
   std::string_view reply;  // as shown
   long long ms = 0;
   bool ok = false;
-  std::string_view expected;  // "" for the default rule
-  std::string_view why;       // when it failed
+  std::string_view expected;  // "" for the default rule; escaped here
+  std::string_view why;       // when it failed; escaped here
 };
 
 // "3 coupon.ecf:7 \e.17} -> .+0000004196} 2 ms ok expect +0000", and on

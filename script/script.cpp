@@ -4,7 +4,6 @@
 #include <cctype>
 #include <string_view>
 
-#include "protocol/formatters.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
 #include "script/escapes.h"
@@ -18,25 +17,6 @@ bool IsDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-// A reduction number of up to four digits, as the command carries it.
-bool ReductionField(const std::string& text, std::string& field) {
-  if (!IsDigits(text) || text.size() > 4) return false;
-  field = PreencheZeros(text, 4);
-  return true;
-}
-
-// DDMMYY or DD/MM/YYYY into DDMMYY.
-bool DateField(const std::string& text, std::string& field) {
-  if (IsDigits(text) && text.size() == 6) {
-    if (!ParseDate(text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 2))) return false;
-    field = text;
-    return true;
-  }
-  if (text.size() != 10 || !ParseDate(text)) return false;
-  field = text.substr(0, 2) + text.substr(3, 2) + text.substr(8, 2);
   return true;
 }
 
@@ -61,7 +41,7 @@ void Step::Clear() {
   actions.clear();
   actionsAt = 0;
   bytes.clear();
-  readingType = 0;
+  reading = {};
   lines.reset();
   atLeast = false;
   file.clear();
@@ -80,20 +60,30 @@ StepReader::StepReader(std::string_view text, std::string file, bool splitAction
 bool StepReader::Next(Step& step) {
   bool have = false;  // a step is read, and its expect lines follow
   bool canExpect = false;
-  while (at_ <= text_.size()) {
+  while (at_ < text_.size()) {
+    // A line ends at LF, CR LF or a lone CR: an editor that writes CR alone
+    // must not make one step of several lines.
     std::size_t end = text_.find('\n', at_);
     if (end == std::string_view::npos) end = text_.size();
-    std::string_view line = text_.substr(at_, end - at_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (end == text_.size() && line.empty()) break;  // the end of a text that ends its last line
+    if (const std::size_t cr = text_.substr(0, end).find('\r', at_); cr != std::string_view::npos) end = cr;
+    const std::size_t next = end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() &&
+                                     text_[end + 1] == '\n'
+                                 ? end + 2
+                                 : end + 1;
+    const std::string_view line = text_.substr(at_, end - at_);
 
     std::size_t start = 0;
     while (start < line.size() && IsBlank(line[start])) ++start;
     const std::string_view source = line.substr(start);
     const bool expect = source.compare(0, 6, "expect") == 0 && (source.size() == 6 || IsBlank(source[6]));
     if (have && !source.empty() && source[0] != '#' && !expect) return true;  // the next step's line: read it next time
-    at_ = end + 1;
+    at_ = next;
     ++line_;
+    if (source.find('\0') != std::string_view::npos) {
+      Error("the line holds a NUL byte (write \\x00 in a raw step)");
+      canExpect = false;
+      continue;
+    }
     if (source.empty() || source[0] == '#') continue;
     if (!IsValidUtf8(source)) {
       Error("the line is not UTF-8");
@@ -187,13 +177,13 @@ bool StepReader::ReadExpectation(std::string_view restView, Expectation& expecta
     const std::string pattern = rest.substr(at);
     if (pattern.empty()) return Error("expect reply needs a regular expression"), false;
     // A pattern is compiled once however many steps expect it.
-    std::shared_ptr<const std::regex>& compiled = regexes_[pattern];
+    std::shared_ptr<const ReplyPattern>& compiled = regexes_[pattern];
     if (!compiled) {
-      try {
-        compiled = std::make_shared<const std::regex>(Cp1252FromUtf8(pattern), std::regex::ECMAScript);
-      } catch (const std::regex_error& e) {
+      std::string error;
+      compiled = ReplyPattern::Compile(pattern, error);
+      if (!compiled) {
         regexes_.erase(pattern);
-        return Error("bad regular expression '" + pattern + "': " + e.what()), false;
+        return Error("bad regular expression '" + pattern + "': " + error), false;
       }
     }
     expectation.regex = compiled;
@@ -210,25 +200,14 @@ bool StepReader::Capture(std::string_view rest, Step& step) {
   if (!SplitActions(rest, words, error)) return Error(error), false;
   const char kUsage[] = "capture takes 13, 15 START END or 16 START END, then lines N, lines >= N or to FILE";
   if (words.empty()) return Error(kUsage), false;
-  std::size_t next = 1;
-  if (words[0] == "13") {
-    step.readingType = 13;
-    step.bytes = CaptureLeituraX();
-  } else if ((words[0] == "15" || words[0] == "16") && words.size() >= 3) {
-    step.readingType = words[0] == "15" ? 15 : 16;
-    std::string start, end;
-    const bool byDates = step.readingType == 16;
-    const bool ok = byDates ? DateField(words[1], start) && DateField(words[2], end)
-                            : ReductionField(words[1], start) && ReductionField(words[2], end);
-    if (!ok)
-      return Error(byDates ? "capture 16 takes dates DDMMYY or DD/MM/YYYY"
-                           : "capture 15 takes reductions of up to four digits"),
-             false;
-    step.bytes = byDates ? CaptureByDates(start, end) : CaptureByReductions(start, end);
-    next = 3;
-  } else {
-    return Error(kUsage), false;
-  }
+  const auto kind = capture::ReadingKindOf(words[0]);
+  const bool ranged = kind && *kind != capture::ReadingKind::LeituraX;
+  if (!kind || (ranged && words.size() < 3)) return Error(kUsage), false;
+  const std::string problem =
+      capture::ParseReadingRequest(*kind, ranged ? words[1] : "", ranged ? words[2] : "", step.reading);
+  if (!problem.empty()) return Error("capture " + words[0] + ": " + problem), false;
+  step.bytes = step.reading.Command();
+  std::size_t next = ranged ? 3 : 1;
   while (next < words.size()) {
     if (words[next] == "lines" && next + 1 < words.size()) {
       std::string count = words[next + 1];

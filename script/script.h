@@ -1,5 +1,6 @@
 // A test script: one step a line, UTF-8, "#" at the start of a line for a
-// comment, blank lines ignored.
+// comment, blank lines ignored. A line ends at LF, CR LF or a lone CR; a NUL
+// byte in a line is an error.
 //
 //   NN [ACTION...]            compose command NN as `ecfctl compose` does, send it
 //   raw TEXT                  send TEXT as it stands (\e ESC, \xNN any byte, \\)
@@ -18,13 +19,14 @@
 #pragma once
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "capture/reading_request.h"
 #include "commands/clock.h"
+#include "script/reply_pattern.h"
 
 namespace ecf::script {
 
@@ -32,7 +34,7 @@ struct Expectation {
   enum class Kind { Status, Reply, Silent };
   Kind kind = Kind::Status;
   std::string status;                        // "+", "-", "]", or one of them with its four-character code
-  std::shared_ptr<const std::regex> regex;   // for Reply, compiled on cp1252 bytes
+  std::shared_ptr<const ReplyPattern> regex;  // for Reply
   std::string text;                          // as written after "expect ", for reports
 };
 
@@ -48,8 +50,8 @@ struct Step {
   std::size_t actionsAt = 0;  // where the actions start in `source`
   // Raw: the bytes to send; Capture: its start command in capture form.
   std::string bytes;
-  // Capture.
-  int readingType = 0;  // 13, 15 or 16
+  // Capture: the reading (its start command is `bytes`).
+  capture::ReadingRequest reading;
   std::optional<long> lines;
   bool atLeast = false;  // "lines >= N"
   std::string file;      // "" for a temporary file
@@ -115,7 +117,7 @@ class StepReader {
   int line_ = 0;
   bool splitActions_;
   std::vector<std::string> scratch_;  // actions split only to check them
-  std::unordered_map<std::string, std::shared_ptr<const std::regex>> regexes_;
+  std::unordered_map<std::string, std::shared_ptr<const ReplyPattern>> regexes_;
   std::vector<ScriptError> errors_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "commands/clock.h"
 #include "script/journal_entry.h"
+#include "script/judge.h"
 
 namespace ecf {
 
@@ -43,50 +44,31 @@ std::string JournalSend(const std::string& path, CliLink& link, const std::strin
   entry.stamp = Now();
   entry.link = LinkOf(link);
   entry.command = command;
-  entry.result.reply = sent.reply;
+  entry.result = script::ResultOf(link.Link().LastReplyStatus(), sent.reply, link.Link().LastError());
   entry.ms = ms;
-  using Outcome = script::ExchangeResult::Outcome;
-  switch (link.Link().LastStatus()) {
-    case serial::ReplyStatus::Complete: entry.result.outcome = Outcome::Reply; break;
-    case serial::ReplyStatus::Silent: entry.result.outcome = Outcome::Silent; break;
-    case serial::ReplyStatus::Unterminated: entry.result.outcome = Outcome::Unterminated; break;
-    case serial::ReplyStatus::Failed:
-      entry.result.outcome = Outcome::LinkError;
-      entry.result.error = link.Link().LastError();
-      break;
-  }
   script::JournalWriter writer("ecfctl send");
   writer.SetPath(path);
   return writer.Write(entry);
 }
 
-std::string JournalCapture(const std::string& path, CliLink& link, int readingType, const std::string& start,
-                           const std::string& end, const std::string& file, long lines, bool whole,
-                           const std::string& ending, long long ms) {
+std::string JournalCapture(const std::string& path, CliLink& link, const capture::ReadingRequest& reading,
+                           const capture::CaptureOutcome& outcome, long long ms) {
   if (path.empty()) return {};
   script::JournalCapture entry;
   entry.stamp = Now();
   entry.link = LinkOf(link);
-  entry.readingType = readingType;
-  entry.start = start;
-  entry.end = end;
-  entry.file = file.empty() ? "(saída padrão)" : file;
-  entry.lines = lines;
-  entry.whole = whole;
-  entry.ending = ending;
+  entry.reading = reading;
+  entry.file = outcome.filePath.empty() ? "(saída padrão)" : outcome.filePath;
+  entry.lines = static_cast<long>(outcome.lines);
+  entry.whole = outcome.ending == capture::Ending::Whole;
+  if (!entry.whole) {
+    entry.ending = outcome.Rule().message;
+    if (!outcome.detail.empty()) entry.ending += ": " + outcome.detail;
+  }
   entry.ms = ms;
   script::JournalWriter writer("ecfctl capture");
   writer.SetPath(path);
   return writer.Write(entry);
-}
-
-std::string JournalCapture(const std::string& path, CliLink& link, int readingType, const std::string& start,
-                           const std::string& end, const capture::CaptureOutcome& outcome, long long ms) {
-  const bool whole = outcome.ending == capture::Ending::Whole;
-  std::string ending = outcome.Rule().message;
-  if (!outcome.detail.empty()) ending += ": " + outcome.detail;
-  return JournalCapture(path, link, readingType, start, end, outcome.filePath, static_cast<long>(outcome.lines), whole,
-                        whole ? std::string() : ending, ms);
 }
 
 }  // namespace ecf

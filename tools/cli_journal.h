@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/reading_capture.h"
+#include "capture/reading_request.h"
 #include "protocol/exchange.h"
 #include "tools/link_cli.h"
 
@@ -20,14 +21,8 @@ std::string TakeJournalOption(std::vector<std::string>& args, std::string& path)
 // and returns "" or why it could not.
 std::string JournalSend(const std::string& path, CliLink& link, const std::string& command, const SendResult& sent,
                         long long ms);
-// readingType 13, 15 or 16; start and end as the start command carries
-// them; `whole` false with `ending` when the reading stopped early.
-std::string JournalCapture(const std::string& path, CliLink& link, int readingType, const std::string& start,
-                           const std::string& end, const std::string& file, long lines, bool whole,
-                           const std::string& ending, long long ms);
-
-// The same from the capture engine's outcome.
-std::string JournalCapture(const std::string& path, CliLink& link, int readingType, const std::string& start,
-                           const std::string& end, const capture::CaptureOutcome& outcome, long long ms);
+// One reading: the request, and the engine's outcome (file, lines, ending).
+std::string JournalCapture(const std::string& path, CliLink& link, const capture::ReadingRequest& reading,
+                           const capture::CaptureOutcome& outcome, long long ms);
 
 }  // namespace ecf

@@ -2,10 +2,11 @@
 // not know: help on standard output with exit 0; a bad option in one line
 // on standard error, saying where to look, with exit 2.
 #pragma once
-#include "platform/link_setup/link_options.h"
-#include <iostream>
 #include <string>
 #include <vector>
+
+#include "platform/link_setup/link_options.h"
+#include "tools/cli_output.h"
 
 namespace ecf {
 
@@ -26,9 +27,18 @@ inline std::string LeftOverOption(const std::vector<std::string>& args) {
 
 // "ecfctl send: WHAT; veja 'ecfctl send --help'" and exit 2.
 inline int BadUse(const std::string& command, const std::string& what) {
-  std::cerr << "ecfctl " << command << ": " << what << "; veja 'ecfctl " << command << " --help'\n";
+  ErrorLine(command, what + "; veja 'ecfctl " + command + " --help'");
   return 2;
 }
+
+// "ecfctl COMMAND: MESSAGE" on standard error and `code`.
+inline int Fail(const std::string& command, int code, const std::string& message) {
+  ErrorLine(command, message);
+  return code;
+}
+
+// The command's help on standard output; 0, or 1 when it could not be written.
+inline int ShowHelp(const std::string& text) { return WriteOut(text) ? 0 : 1; }
 
 // The argument as typed behind a name that a parser reports without its
 // dashes.

@@ -5,11 +5,11 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "emulator/fronts.h"
+#include "protocol/line_text.h"
 #include "tools/cli_usage.h"
 #include "tools/subcommands.h"
 
@@ -24,7 +24,8 @@ const char kEmulateUsage[] =
     "Roda a impressora emulada num pseudoterminal até SIGINT ou SIGTERM.\n"
     "Mostra o caminho do dispositivo na primeira linha da saída padrão e, com\n"
     "--link, o caminho do link na segunda.\n"
-    "saída: 0 parada por sinal, 1 o pseudoterminal não pôde ser aberto, 2 argumentos inválidos\n"
+    "saída: 0 parada por sinal, 1 o pseudoterminal não pôde ser aberto, 2 argumentos inválidos,\n"
+    "       4 a saída padrão não pôde ser gravada\n"
     "\n"
     "  --link CAMINHO           faz de CAMINHO um link simbólico para o dispositivo\n"
     "  --baud N                 responde no ritmo de uma linha a N baud (10 bits por byte)\n"
@@ -49,10 +50,7 @@ int BadArguments(const std::string& message) { return BadUse("emulate", message)
 }  // namespace
 
 int RunEmulate(std::vector<std::string> args) {
-  if (AsksHelp(args)) {
-    std::cout << kEmulateUsage;
-    return 0;
-  }
+  if (AsksHelp(args)) return ShowHelp(kEmulateUsage);
   emu::PtyOptions options;
   // --fault and --log are the older names, still taken.
   const QCommandLineOption linkOption(QStringLiteral("link"), QString(), QStringLiteral("PATH"));
@@ -111,13 +109,15 @@ int RunEmulate(std::vector<std::string> args) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   emu::PtyFront front;
-  if (!front.Start(options)) {
-    std::cerr << "ecfctl emulate: " << front.Error() << "\n";
-    return 1;
+  if (!front.Start(options)) return Fail("emulate", 1, front.Error());
+  // Whoever started it reads the device's name here: a name it cannot read
+  // is a printer no one can reach.
+  std::string names = TerminalText(front.DevicePath()) + "\n";
+  if (!options.linkPath.empty()) names += TerminalText(options.linkPath) + "\n";
+  if (!WriteOut(names)) {
+    front.Stop();
+    return Fail("emulate", 4, StandardOutputFailure());
   }
-  std::cout << front.DevicePath() << "\n";
-  if (!options.linkPath.empty()) std::cout << options.linkPath << "\n";
-  std::cout.flush();
 
   int received = 0;
   sigwait(&stopSignals, &received);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include <unordered_map>
 
 #include "capture/line_file.h"
+#include "protocol/line_text.h"
 #include "capture/reading_capture.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/paced_output.h"
@@ -28,8 +28,8 @@
 #include "script/report.h"
 #include "script/script.h"
 #include "tools/cli_usage.h"
-#include "tools/link_cli.h"
 #include "tools/compose_actions.h"
+#include "tools/link_cli.h"
 #include "tools/subcommands.h"
 
 namespace ecf {
@@ -52,6 +52,7 @@ const char kRunUsage[] =
     "cada passo mostra uma linha; a execução termina com 'N passed, N failed'.\n"
     "saída: 0 nada falhou, 1 um passo falhou, 2 erro no roteiro ou argumentos inválidos,\n"
     "       3 a porta não pôde ser usada, 5 interrompido por Ctrl-C, SIGTERM ou SIGHUP\n"
+    "       ou pela saída padrão fechada\n"
     "opções:\n"
     "  --timeout S           segundos de espera por uma resposta, 0 a 99 (padrão 5; 0 espera 1 s)\n"
     "  --junit ARQUIVO       grava um relatório JUnit XML, um caso de teste por passo\n"
@@ -61,10 +62,13 @@ const char kRunUsage[] =
 
 enum Exit { kAllPassed = 0, kStepFailed = 1, kScriptError = 2, kPortUnusable = 3, kStopped = 5 };
 
-int Fail(int code, const std::string& message) {
-  std::cerr << "ecfctl run: " << message << "\n";
-  return code;
-}
+int Fail(int code, const std::string& message) { return ecf::Fail("run", code, message); }
+
+// Largest script read: a bound for a device or a pipe that never ends.
+constexpr std::size_t kMaxScriptBytes = 64 << 20;
+// Compositions kept at once; a script of more distinct steps composes the
+// older ones again.
+constexpr std::size_t kMaxCompositions = 4096;
 
 // The clock a script's presets see: the run's, then what its clock lines fix.
 void ApplyClockLine(const Step& step, SettableClock& clock) {
@@ -98,6 +102,7 @@ class Compositions {
 
   const Composed& Of(const Step& step, const Clock& clock) {
     const DateTime when = clock.Now();
+    if (known_.size() >= kMaxCompositions && !known_.count(step.source)) known_.clear();
     const auto [found, fresh] = known_.try_emplace(step.source);
     Timed& timed = found->second;
     if (!fresh && SameTime(timed.when, when)) return timed.composed;
@@ -126,10 +131,11 @@ class Compositions {
 struct Prepared {
   std::string file;
   std::string text;
+  std::string shownFile;  // the file's name as a step line shows it, escaped
 };
 
-// The file's bytes, read at the size it tells (or to its end, for a pipe):
-// "" or why not.
+// The file's bytes, read at the size it tells (or to its end, for a pipe),
+// at most kMaxScriptBytes of them: "" or why not.
 std::string ReadWhole(const std::string& path, std::string& text) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
@@ -139,12 +145,18 @@ std::string ReadWhole(const std::string& path, std::string& text) {
     return std::strerror(EISDIR);
   }
   text.clear();
-  if (S_ISREG(about.st_mode)) text.reserve(static_cast<std::size_t>(about.st_size) + 1);
+  if (S_ISREG(about.st_mode) && static_cast<std::size_t>(about.st_size) <= kMaxScriptBytes)
+    text.reserve(static_cast<std::size_t>(about.st_size) + 1);
   char chunk[65536];
   for (;;) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got > 0) {
       text.append(chunk, static_cast<std::size_t>(got));
+      if (text.size() > kMaxScriptBytes) {
+        close(fd);
+        text.clear();
+        return "passa de " + std::to_string(kMaxScriptBytes >> 20) + " MiB; não é um roteiro";
+      }
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
@@ -157,13 +169,65 @@ std::string ReadWhole(const std::string& path, std::string& text) {
   return "";
 }
 
+// What stays the same for one file whatever name it is given; "" when
+// there is no such file.
+std::string FileIdentity(const std::string& path) {
+  struct stat about {};
+  if (stat(path.c_str(), &about) != 0) return {};
+  return std::to_string(about.st_dev) + ":" + std::to_string(about.st_ino);
+}
+
+// Why a run may not write to `path` while it reads `scripts`: it is one of
+// them (by any name), or what stands there is no regular file. "" when it may.
+std::string OutputRefusal(const std::string& path, const std::vector<std::string>& scripts) {
+  const std::string identity = FileIdentity(path);
+  for (const std::string& script : scripts)
+    if (!identity.empty() && identity == FileIdentity(script))
+      return path + ": é o roteiro " + script + "; a execução não grava por cima de um roteiro";
+  return capture::DirectLineFile::Refusal(path);
+}
+
+// Writes `text` to a new file beside `path` and puts it in place with one
+// rename, so that a run killed in the middle leaves the earlier file, never
+// an empty or half one. With `probeOnly`, only tries that the folder takes
+// a new file. "" or why not.
+std::string WriteWhole(const std::string& path, const std::string& text, bool probeOnly = false) {
+  std::string partial = path + ".parcial-XXXXXX";
+  const int fd = mkstemp(partial.data());
+  if (fd < 0) return "não foi possível gravar " + path + ": " + std::strerror(errno);
+  std::size_t done = 0;
+  while (!probeOnly && done < text.size()) {
+    const ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  const int writeErrno = errno;
+  const bool closed = close(fd) == 0;
+  if (probeOnly || done != text.size() || !closed) {
+    unlink(partial.c_str());
+    if (probeOnly) return {};
+    return "não foi possível gravar " + path + ": " + std::strerror(done != text.size() ? writeErrno : errno);
+  }
+  // mkstemp made it private; a report is as readable as any new file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  chmod(partial.c_str(), 0666 & ~mask);
+  if (rename(partial.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    unlink(partial.c_str());
+    return "não foi possível gravar " + path + ": " + why;
+  }
+  return {};
+}
+
 // Reads every script, parses it and composes every command on a dry run;
 // the errors of all files, each with file and line.
 std::vector<std::string> Prepare(const std::vector<std::string>& paths, const SettableClock& runClock,
                                  Compositions& compositions, std::vector<Prepared>& scripts) {
   std::vector<std::string> errors;
   for (const std::string& path : paths) {
-    Prepared prepared{path, {}};
+    Prepared prepared{path, {}, TerminalText(path)};
     if (std::string error = ReadWhole(path, prepared.text); !error.empty()) {
       errors.push_back(path + ": não foi possível ler o roteiro: " + error);
       continue;
@@ -177,6 +241,11 @@ std::vector<std::string> Prepare(const std::vector<std::string>& paths, const Se
       const auto where = [&] { return path + ":" + std::to_string(step.line) + ": "; };
       if (step.kind == StepKind::Raw && !FitsCommandBuffer(step.bytes))
         stepErrors.push_back(where() + kCommandTooLongMessage);
+      // A reading's file may be neither a script of the run nor a pipe
+      // that would hold the reading up: known before anything is sent.
+      if (step.kind == StepKind::Capture && !step.file.empty())
+        if (std::string refusal = OutputRefusal(step.file, paths); !refusal.empty())
+          stepErrors.push_back(where() + refusal);
       if (step.kind != StepKind::Command) continue;
       if (ParseCommandNumber(step.number) == 53) {
         stepErrors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
@@ -211,7 +280,7 @@ class Runner {
   // Runs one script from the default settings (port 1, DSR/DTS, the run's
   // clock); false when the port could not be used.
   bool Run(const Prepared& prepared, const SettableClock& runClock) {
-    const std::string& file = prepared.file;
+    const std::string& file = prepared.shownFile;
     suites_.push_back({file, {}});
     port_ = 1;
     exchange_.SetHandshake(HandshakeMode::DsrDts);
@@ -220,7 +289,7 @@ class Runner {
     script::StepReader reader(prepared.text, file, false);
     Step step;
     while (reader.Next(step)) {
-      if (!stopped && process::StopSignalled()) stopped = signalled_ = true;  // between two steps
+      if (!stopped && (process::StopSignalled() || output_.Failure())) stopped = signalled_ = true;  // between two steps
       if (stopped) {
         if (step.Counts()) Skip(file, step);
         continue;
@@ -246,6 +315,8 @@ class Runner {
         continue;
       }
       const bool ok = step.kind == StepKind::Capture ? Capture(file, step) : Exchange(file, step);
+      // A signal during the step (its wait cut short) ends the run as stopped.
+      if (process::StopSignalled() || output_.Failure()) signalled_ = true;
       if (portFailed_ || signalled_ || (!ok && !keepGoing_)) stopped = true;
     }
     return !portFailed_;
@@ -277,30 +348,16 @@ class Runner {
   }
 
   ExchangeResult Send(const std::string& text, const std::string& continuation) {
-    ExchangeResult result;
     SendResult sent = exchange_.Send(text, continuation);
-    result.reply = std::move(sent.reply);
     if (!sent.sent) {  // the dry run keeps this from happening
+      ExchangeResult result;
       result.outcome = ExchangeResult::Outcome::LinkError;
       result.error = sent.refusal;
+      result.reply = std::move(sent.reply);
       return result;
     }
-    switch (link_.LastStatus()) {
-      case serial::ReplyStatus::Complete:
-        result.outcome = ExchangeResult::Outcome::Reply;
-        break;
-      case serial::ReplyStatus::Silent:
-        result.outcome = ExchangeResult::Outcome::Silent;
-        break;
-      case serial::ReplyStatus::Unterminated:
-        result.outcome = ExchangeResult::Outcome::Unterminated;
-        break;
-      case serial::ReplyStatus::Failed:
-        result.outcome = ExchangeResult::Outcome::LinkError;
-        result.error = link_.LastError();
-        portFailed_ = true;
-        break;
-    }
+    ExchangeResult result = script::ResultOf(link_.LastReplyStatus(), std::move(sent.reply), link_.LastError());
+    if (result.outcome == ExchangeResult::Outcome::LinkError) portFailed_ = true;
     return result;
   }
 
@@ -336,29 +393,38 @@ class Runner {
   bool Capture(const std::string& file, const Step& step) {
     const auto start = Clock::now();
     std::string path = step.file;
+    std::string noTemporary;
     if (path.empty()) {  // a name of our own, so that nothing else is written over
-      std::string name = (std::filesystem::temp_directory_path() / "ecfctl-run-XXXXXX").string();
-      const int fd = mkstemp(name.data());
-      if (fd >= 0) {
-        close(fd);
-        path = name;
+      std::error_code error;
+      const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+      if (error) {
+        noTemporary = "não há pasta temporária (" + error.message() + ")";
+      } else {
+        std::string name = (folder / "ecfctl-run-XXXXXX").string();
+        const int fd = mkstemp(name.data());
+        if (fd >= 0) {
+          close(fd);
+          path = name;
+        } else {
+          noTemporary = std::string("não foi possível criar um arquivo temporário: ") + std::strerror(errno);
+        }
       }
     }
     script::Verdict verdict;
     std::string shown;
     if (path.empty()) {
-      verdict.why = std::string("não foi possível criar um arquivo temporário: ") + std::strerror(errno);
+      verdict.why = noTemporary;
       shown = "0 lines";
     } else {
       capture::SerialReadingLink reading(exchange_);
       capture::DirectLineFile sink(path);
       capture::CaptureHooks hooks;
-      hooks.stopRequested = [] { return process::StopSignalled(); };
+      hooks.stopRequested = [this] { return process::StopSignalled() || output_.Failure() != 0; };
       const capture::CaptureOutcome outcome = capture::CaptureReading(step.bytes, reading, sink, {}, hooks);
       if (outcome.ending == capture::Ending::LineGone) portFailed_ = true;
       if (outcome.ending == capture::Ending::Stopped) signalled_ = true;
       if (outcome.ending != capture::Ending::Whole) verdict.why = outcome.Report();
-      shown = std::to_string(outcome.lines) + " lines" + (step.file.empty() ? "" : " to " + step.file);
+      shown = std::to_string(outcome.lines) + " lines" + (step.file.empty() ? "" : " to " + TerminalText(step.file));
       if (verdict.why.empty() && step.lines) {
         const long lines = static_cast<long>(outcome.lines);
         verdict.expected = std::string("lines ") + (step.atLeast ? ">= " : "") + std::to_string(*step.lines);
@@ -434,10 +500,7 @@ class Runner {
 }  // namespace
 
 int RunRun(std::vector<std::string> args) {
-  if (AsksHelp(args)) {
-    std::cout << kRunUsage << link::kLinkOptionsUsage;
-    return kAllPassed;
-  }
+  if (AsksHelp(args)) return ShowHelp(std::string(kRunUsage) + link::kLinkOptionsUsage);
   SettableClock runClock;
   if (std::string error = TakeClockOptions(args, runClock); !error.empty()) return BadUse("run", error);
   link::LinkOptions linkOptions;
@@ -469,22 +532,24 @@ int RunRun(std::vector<std::string> args) {
   std::vector<Prepared> scripts;
   Compositions compositions;
   const std::vector<std::string> errors = Prepare(paths, runClock, compositions, scripts);
-  for (const std::string& error : errors) std::cerr << error << "\n";
+  for (const std::string& error : errors) MessageLine(error);
   if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " erro(s) nos roteiros, nada foi enviado");
 
-  // The report's file is made before anything is sent, so that a bad path
-  // is known at once.
+  // The report's folder is tried before anything is sent, so that a bad
+  // path is known at once; the report itself replaces the file only once
+  // it is written whole.
   const std::string junitPath = parser.value(junitOption).toLocal8Bit().toStdString();
   if (parser.isSet(junitOption)) {
-    std::ofstream probe(junitPath, std::ios::binary | std::ios::trunc);
-    if (!probe) return Fail(kScriptError, "não foi possível gravar " + junitPath + ": " + std::strerror(errno));
+    if (std::string refusal = OutputRefusal(junitPath, paths); !refusal.empty()) return Fail(kScriptError, refusal);
+    if (std::string error = WriteWhole(junitPath, {}, /*probeOnly=*/true); !error.empty())
+      return Fail(kScriptError, error);
   }
 
   link::LinkSetup setup;
   if (std::string error = setup.Configure(linkOptions); !error.empty()) return Fail(kPortUnusable, error);
   // Ctrl-C, SIGTERM and SIGHUP end the run between two steps (a reading
   // between two of its lines), with every line of the steps run written.
-  process::CatchStopSignals();
+  link::CatchStopSignalsAndHurryWaits();
   PacedOutput output(stdout);
   // A wait on the line that lasts writes out the lines given before it.
   serial::SetWaitPump([&output] { output.Flush(); });
@@ -494,16 +559,22 @@ int RunRun(std::vector<std::string> args) {
   Runner runner(setup.SerialLink(), compositions, output, timeoutSeconds, parser.isSet(keepGoingOption),
                 parser.isSet(junitOption));
   for (const Prepared& script : scripts) runner.Run(script, runClock);
-  output.Line(script::SummaryLine(runner.Passed(), runner.Failed()));
+  const std::string summary = script::SummaryLine(runner.Passed(), runner.Failed());
+  output.Line(summary);
   output.Flush();
-
-  if (parser.isSet(junitOption)) {
-    std::ofstream report(junitPath, std::ios::binary | std::ios::trunc);
-    report << script::JunitXml(runner.Suites());
-    report.flush();
-    if (!report) return Fail(kScriptError, "não foi possível gravar " + junitPath + ": " + std::strerror(errno));
+  // Standard output closed under the run (`| head`): the summary goes where
+  // it can still be read.
+  if (output.Failure()) {
+    NoteStandardOutputFailure(output.Failure());
+    MessageLine(summary);
   }
+
+  if (parser.isSet(junitOption))
+    if (std::string error = WriteWhole(junitPath, script::JunitXml(runner.Suites())); !error.empty())
+      return Fail(kScriptError, error);
   if (runner.PortFailed()) return kPortUnusable;
+  if (output.Failure())
+    return Fail(kStopped, StandardOutputFailure() + "; os passos seguintes não foram executados");
   if (runner.Signalled())
     return Fail(kStopped, std::string("interrompido pelo sinal ") + process::StopSignalName() +
                               "; os passos seguintes não foram executados");

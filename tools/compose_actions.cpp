@@ -1,6 +1,7 @@
 #include "tools/compose_actions.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "commands/exits.h"
 #include "commands/selection.h"
@@ -135,6 +136,13 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
         record.SetChecked(name, false);
     } else if (control->IsBox() && control->kind != ControlKind::ReadOnlyEdit) {
       if (!IsValidUtf8(value)) return Fail(2, "o valor de '" + name + "' não é UTF-8 válido");
+      // The printer's code page has no byte for it: it would go as "?".
+      if (const char32_t lacking = FirstWithoutCp1252(value)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lacking));
+        return Fail(2, "'" + name + "' não pode levar o caractere " + code +
+                           ", que a impressora não tem (página de código 1252)");
+      }
       const std::string text = Cp1252FromUtf8(value);
       if (control->maxLength > 0 && static_cast<int>(text.size()) > control->maxLength)
         return Fail(2, "'" + name + "' aceita no máximo " + std::to_string(control->maxLength) + " caracteres");

@@ -1,10 +1,10 @@
 // ecfctl: the command-line companion of the bench and the capture tool.
-#include <cstring>
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "talonex_version.h"
+#include "tools/cli_output.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -31,31 +31,45 @@ const char kUsage[] =
     "  -V, --version             mostra a versão e sai\n"
     "Use 'ecfctl COMANDO --help' para as opções de um comando.\n";
 
-}  // namespace
+// A command's standard output that could not be written is no success.
+constexpr int kOutputFailed = 4;
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (args[0] == "--version" || args[0] == "-V") {
-    std::cout << "ecfctl " TALONEX_VERSION "\n";
-    return 0;
-  }
-  const std::string command = args[0];
-  args.erase(args.begin());
+int Dispatch(const std::string& command, std::vector<std::string> args) {
   if (command == "compose") return ecf::RunCompose(args);
   if (command == "send") return ecf::RunSend(args);
   if (command == "capture") return ecf::RunCapture(args);
   if (command == "emulate") return ecf::RunEmulate(args);
   if (command == "run") return ecf::RunRun(args);
   if (command == "ports") return ecf::RunPorts(args);
-  std::cerr << "ecfctl: " << (command[0] == '-' ? "opção desconhecida '" : "comando desconhecido '") << command
-            << "'; veja 'ecfctl --help'\n";
+  ecf::ErrorLine("", (command[0] == '-' ? "opção desconhecida '" : "comando desconhecido '") + command +
+                         "'; veja 'ecfctl --help'");
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ecf::IgnoreBrokenPipes();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  int status = 0;
+  std::string command;
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    ecf::WriteOut(kUsage);
+  } else if (args[0] == "--version" || args[0] == "-V") {
+    ecf::WriteOut("ecfctl " TALONEX_VERSION "\n");
+  } else {
+    command = args[0];
+    args.erase(args.begin());
+    status = Dispatch(command, std::move(args));
+  }
+  // Whatever the command, output that did not go out is not a success.
+  if (status == 0 && !ecf::StandardOutputFailure().empty()) {
+    ecf::ErrorLine(command, ecf::StandardOutputFailure());
+    status = kOutputFailed;
+  }
+  return status;
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <cctype>
 
+#include "platform/link_setup/port_settings.h"
+
 namespace ecf {
 
 const char kLinkCliUsage[] =
@@ -58,6 +60,7 @@ CliLink::~CliLink() {
 
 std::string CliLink::TakeOptions(std::vector<std::string>& args) {
   std::string error;
+  bool comGiven = false;
   std::size_t i = 0;
   while (i < args.size()) {
     std::string value;
@@ -68,6 +71,8 @@ std::string CliLink::TakeOptions(std::vector<std::string>& args) {
     }
     if (Take(args, i, "--port", value, error)) {
       if (!error.empty() || value.empty()) return "--port precisa de um dispositivo";
+      if (!device_.empty()) return "--port dado mais de uma vez: este comando usa uma porta só";
+      if (std::string problem = link::DeviceNameProblem(value); !problem.empty()) return "--port: " + problem;
       device_ = value;
       continue;
     }
@@ -75,6 +80,7 @@ std::string CliLink::TakeOptions(std::vector<std::string>& args) {
       if (!error.empty() || !IsWholeNumber(value, 1) || !serial::PortMap::IsPort(value[0] - '0'))
         return "--com precisa de um número de porta de 1 a 5 (recebido '" + value + "')";
       com_ = value[0] - '0';
+      comGiven = true;
       continue;
     }
     if (Take(args, i, "--handshake", value, error)) {
@@ -96,6 +102,21 @@ std::string CliLink::TakeOptions(std::vector<std::string>& args) {
   }
   error = link::TakeLinkOptions(args, options_);
   if (!error.empty()) return error;
+  // The port the user named is the port used: a mapping given for Com2
+  // sends on Com2, never on the Com1 a missing --com would leave.
+  int mapped = 0;
+  for (int port = serial::kFirstPort; port <= serial::kLastPort; ++port)
+    if (options_.givenPorts[static_cast<std::size_t>(port - 1)]) {
+      if (mapped) return "--port dado mais de uma vez: este comando usa uma porta só";
+      mapped = port;
+    }
+  if (mapped && !device_.empty()) return "--port dado mais de uma vez: este comando usa uma porta só";
+  if (mapped) {
+    if (comGiven && com_ != mapped)
+      return "--port " + std::to_string(mapped) + "=... e --com " + std::to_string(com_) +
+             " dão portas diferentes; dê uma só";
+    com_ = mapped;
+  }
   if (!device_.empty()) link::MapGivenPort(options_, com_, device_);
   return {};
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/link_setup/port_settings.h"
+
 namespace ecf::link {
 
 const char kLinkOptionsUsage[] =
@@ -60,7 +62,12 @@ std::string TakePort(const std::string& value, LinkOptions& options) {
   const auto port = eq == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, eq));
   if (!port || !serial::PortMap::IsPort(static_cast<int>(*port)) || eq + 1 >= value.size())
     return "--port precisa de N=DISPOSITIVO com N de 1 a 5 (recebido '" + value + "')";
-  MapGivenPort(options, static_cast<int>(*port), value.substr(eq + 1));
+  const std::string device = value.substr(eq + 1);
+  if (std::string problem = DeviceNameProblem(device); !problem.empty()) return "--port: " + problem;
+  // The last of two mappings of one port would win without a word.
+  if (options.givenPorts[static_cast<std::size_t>(*port - 1)])
+    return "--port " + std::to_string(*port) + "=... dado mais de uma vez";
+  MapGivenPort(options, static_cast<int>(*port), device);
   return {};
 }
 

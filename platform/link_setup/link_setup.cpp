@@ -1,9 +1,18 @@
 #include "platform/link_setup/link_setup.h"
 
+#include <map>
+
 #include "emulator/fronts.h"
+#include "platform/process/stop_signals.h"
+#include "platform/serial/serial_line.h"
 #include "platform/link_setup/port_settings.h"
 
 namespace ecf::link {
+
+void CatchStopSignalsAndHurryWaits() {
+  process::CatchStopSignals();
+  serial::SetWaitCap([] { return process::HurryRemainingMs(); });
+}
 
 LinkSetup::LinkSetup() = default;
 LinkSetup::~LinkSetup() {
@@ -25,14 +34,19 @@ std::string LinkSetup::Configure(const LinkOptions& options) {
   printerLink_.reset();
   emulator_.reset();
   if (!options_.emulate) {
-    // A device set once stands behind its port unless this run says otherwise.
-    for (const auto& [port, device] : SavedPortDevices())
+    // A device set once stands behind its port unless this run says
+    // otherwise; a file that cannot be used stops everything, so that no
+    // port silently becomes its system device.
+    std::map<int, std::string> saved;
+    if (std::string error = ReadSavedPorts(saved); !error.empty()) return error;
+    for (const auto& [port, device] : saved)
       if (!options_.givenPorts[static_cast<std::size_t>(port - 1)]) options_.ports.Map(port, device);
-    if (options_.savePorts)
+    if (options_.savePorts) {
+      std::map<int, std::string> given;
       for (int port = serial::kFirstPort; port <= serial::kLastPort; ++port)
-        if (options_.givenPorts[static_cast<std::size_t>(port - 1)])
-          if (std::string error = SavePortDevice(port, options_.ports.DeviceOf(port)); !error.empty())
-            return "--save-ports: " + error;
+        if (options_.givenPorts[static_cast<std::size_t>(port - 1)]) given[port] = options_.ports.DeviceOf(port);
+      if (std::string error = SavePortDevices(given); !error.empty()) return "--save-ports: " + error;
+    }
     return {};
   }
 

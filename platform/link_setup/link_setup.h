@@ -19,6 +19,11 @@ class PtyFront;
 
 namespace ecf::link {
 
+// Catches the stop signals (see platform/process/stop_signals.h) and makes a
+// second one cut every wait on the printer short, so that a hurried stop
+// still sends the interrupt and writes its files within a second or two.
+void CatchStopSignalsAndHurryWaits();
+
 class LinkSetup {
  public:
   LinkSetup();

@@ -8,18 +8,34 @@
 //
 // A port without a key stands on its system device. `--port N=DEVICE` on a
 // command line wins for that run.
+//
+// A file that is there but cannot be read, is too big, or holds what is no
+// INI line or a device name with control characters is an error naming the
+// file: a port never silently becomes another one.
 #pragma once
 #include <map>
 #include <string>
 
 namespace ecf::link {
 
+// Largest settings file read.
+constexpr long kMaxPortSettingsBytes = 64 * 1024;
+
 // The file's full path.
 std::string PortSettingsPath();
-// Port number to device, for the ports that have one saved.
-std::map<int, std::string> SavedPortDevices();
-// Saves (or, with an empty device, forgets) port N's device; "" or the
-// reason it could not be written.
-std::string SavePortDevice(int port, const std::string& device);
+// Port number to device, for the ports that have one saved; "" or why the
+// file cannot be used (the map is then empty).
+std::string ReadSavedPorts(std::map<int, std::string>& saved);
+
+// Why `device` cannot stand behind a port (Portuguese), or "": it must be
+// given and hold no control character.
+std::string DeviceNameProblem(const std::string& device);
+// The device as it is saved: a path made absolute.
+std::string SavedForm(const std::string& device);
+
+// Saves port N's device for each entry (an empty device forgets the port),
+// all at once and only when every entry is good; "" or the reason nothing
+// was written.
+std::string SavePortDevices(const std::map<int, std::string>& changes);
 
 }  // namespace ecf::link

@@ -1,5 +1,7 @@
 #include "platform/process/paced_output.h"
 
+#include <cerrno>
+
 namespace ecf {
 
 PacedOutput::PacedOutput(std::FILE* out, std::chrono::milliseconds pace, Clock clock)
@@ -16,8 +18,11 @@ void PacedOutput::Line(std::string_view text) {
 
 void PacedOutput::Flush() {
   if (pending_.empty()) return;
-  std::fwrite(pending_.data(), 1, pending_.size(), out_);
-  std::fflush(out_);
+  if (failure_ == 0) {
+    errno = 0;
+    if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size() || std::fflush(out_) != 0)
+      failure_ = errno ? errno : EIO;
+  }
   pending_.clear();
 }
 

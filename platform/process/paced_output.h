@@ -28,12 +28,16 @@ class PacedOutput {
   void Line(std::string_view text);
   // Writes out at once what was given.
   void Flush();
+  // The errno of the first write that failed (a closed pipe, a full disk),
+  // or 0; what was given after it is dropped.
+  int Failure() const { return failure_; }
 
  private:
   std::FILE* out_;
   std::chrono::milliseconds pace_;
   Clock clock_;
   std::string pending_;  // given, not yet written
+  int failure_ = 0;
   std::chrono::steady_clock::time_point oldest_;  // when the first pending line was given
 };
 

@@ -8,6 +8,10 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -21,9 +25,21 @@ namespace {
 
 constexpr int kDsrPollMs = 10;
 
-int Remaining(const QDeadlineTimer& deadline) {
-  return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+std::function<int()>& WaitCap() {
+  static std::function<int()> cap;
+  return cap;
 }
+
+// What is left of a wait: the deadline's time, or less when the program
+// has capped its waits.
+int Remaining(const QDeadlineTimer& deadline) {
+  const int rest = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+  if (!WaitCap()) return rest;
+  const int cap = WaitCap()();
+  return cap < 0 ? rest : std::min(rest, cap);
+}
+
+bool Expired(const QDeadlineTimer& deadline) { return deadline.hasExpired() || (WaitCap() && WaitCap()() == 0); }
 
 #ifdef Q_OS_UNIX
 // Errors of a device that is no longer there (unplugged, or a pseudo-terminal
@@ -54,7 +70,7 @@ int Slice(const QDeadlineTimer& deadline) {
 // A slice that ran out before the deadline: the port's time-out error is
 // no failure; the pump runs and the wait goes on.
 bool SliceRanOut(QSerialPort& port, const QDeadlineTimer& deadline) {
-  if (deadline.hasExpired() || port.error() != QSerialPort::TimeoutError) return false;
+  if (Expired(deadline) || port.error() != QSerialPort::TimeoutError) return false;
   port.clearError();
   RunWaitPump();
   return true;
@@ -63,6 +79,7 @@ bool SliceRanOut(QSerialPort& port, const QDeadlineTimer& deadline) {
 }  // namespace
 
 void SetWaitPump(std::function<void()> pump) { WaitPump() = std::move(pump); }
+void SetWaitCap(std::function<int()> cap) { WaitCap() = std::move(cap); }
 
 SerialLine::SerialLine() = default;
 SerialLine::~SerialLine() { Close(); }
@@ -104,6 +121,11 @@ bool SerialLine::Open(const std::string& device, int baud) {
     port_.reset();
     return false;
   }
+  if (!TakeDevice()) {
+    port_->close();
+    port_.reset();
+    return false;
+  }
   const bool settled = port_->setBaudRate(baud) && port_->setDataBits(QSerialPort::Data8) &&
                        port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
                        port_->setFlowControl(QSerialPort::NoFlowControl);
@@ -124,6 +146,35 @@ bool SerialLine::Open(const std::string& device, int baud) {
   port_->clear(QSerialPort::AllDirections);
   port_->clearError();
   return true;
+}
+
+bool SerialLine::TakeDevice() {
+#ifdef Q_OS_UNIX
+  // The lock Qt takes goes by the device's name: a second program that
+  // opens the same device by another name (a link, /dev/pts/N beside the
+  // name a mapping gave) must be refused all the same, or its commands
+  // would land inside this program's reading. TIOCEXCL refuses other
+  // openers of the terminal (but the superuser's); the lock on the open
+  // device itself refuses every program that asks for it, whatever name it
+  // took.
+  const int fd = static_cast<int>(port_->handle());
+  ::ioctl(fd, TIOCEXCL);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    error_ = PortErrorMessage(PortTrouble::Busy, device_, error == EWOULDBLOCK ? "" : std::strerror(error));
+    return false;
+  }
+#endif
+  return true;
+}
+
+std::string DeviceIdentity(const std::string& device) {
+#ifdef Q_OS_UNIX
+  struct stat info {};
+  if (::stat(device.c_str(), &info) == 0)
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_rdev);
+#endif
+  return device;
 }
 
 void SerialLine::Close() {
@@ -172,7 +223,7 @@ bool SerialLine::WaitForDsr() {
       return true;  // the lines cannot be read after all: proceed as without them
     }
     if (lines & QSerialPort::DataSetReadySignal) return true;
-    if (deadline.hasExpired()) {
+    if (Expired(deadline)) {
       Fail("a impressora não ativou o DSR em " + WaitText());
       return false;
     }
@@ -237,7 +288,7 @@ bool SerialLine::Send(std::string_view command, LineHandshake handshake) {
     if (port_->waitForBytesWritten(Slice(deadline))) continue;
     if (WentAway()) return false;
     if (SliceRanOut(*port_, deadline)) continue;
-    if (deadline.hasExpired() || port_->error() != QSerialPort::NoError) {
+    if (Expired(deadline) || port_->error() != QSerialPort::NoError) {
       Fail("o comando não saiu em " + WaitText());
       port_->clearError();
       port_->clear(QSerialPort::Output);
@@ -286,7 +337,7 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
   if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("falha ao ler: ") + std::strerror(errno)), -1);
   if (ready == 0) {
     // A slice ran out before the deadline: the window gets its turn.
-    if (!deadline.hasExpired()) RunWaitPump();
+    if (!Expired(deadline)) RunWaitPump();
     return 0;
   }
   const ssize_t got = ::read(fd, input_.data(), input_.size());
@@ -306,7 +357,7 @@ long SerialLine::ReadSome(const QDeadlineTimer& deadline) {
   if (!port_->waitForReadyRead(Slice(deadline))) {
     if (WentAway()) return -1;
     if (SliceRanOut(*port_, deadline)) return 0;
-    if (port_->error() != QSerialPort::NoError && !deadline.hasExpired()) {
+    if (port_->error() != QSerialPort::NoError && !Expired(deadline)) {
       Fail("falha ao ler: " + port_->errorString().toStdString());
       port_->clearError();
       return -1;
@@ -351,7 +402,7 @@ const LineReply& SerialLine::Receive() {
         return reply_;
       }
       if (got == 0) {
-        if (deadline.hasExpired()) break;
+        if (Expired(deadline)) break;
         continue;
       }
       inputFrom_ = 0;

@@ -37,6 +37,11 @@ constexpr int kMinimumWaitMs = 1000;
 constexpr int kWaitPumpSliceMs = 50;
 void SetWaitPump(std::function<void()> pump);
 
+// Process-wide: the milliseconds every wait on a line may still last, or -1
+// for no cap (a program that hurries its stop after a second signal caps
+// them). Empty (the default): no cap.
+void SetWaitCap(std::function<int()> cap);
+
 enum class LineHandshake {
   DsrDtr,   // raise DTR, wait for the printer's DSR before sending
   XonXoff,  // software flow control
@@ -55,6 +60,10 @@ struct LineReply {
   std::size_t droppedChars = 0;  // characters past the 255th, read and dropped
 };
 
+// What stays the same whatever name a device is opened by (a link, the
+// terminal's own name): two names with the same identity are one device.
+std::string DeviceIdentity(const std::string& device);
+
 class SerialLine {
  public:
   SerialLine();
@@ -62,8 +71,10 @@ class SerialLine {
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
 
-  // Opens the device (closing whatever this line had open); false with
-  // LastError() when it cannot be opened or set up.
+  // Opens the device (closing whatever this line had open) and holds it for
+  // this line alone: another program, or another line, that opens the same
+  // device by any name is refused as busy. False with LastError() when it
+  // cannot be opened, is busy or cannot be set up.
   bool Open(const std::string& device, int baud = kDefaultBaud);
   void Close();
   bool IsOpen() const;
@@ -86,6 +97,7 @@ class SerialLine {
   const std::string& LastError() const { return error_; }
 
  private:
+  bool TakeDevice();
   bool ApplyHandshake(LineHandshake handshake);
   bool WaitForDsr();
   bool WentAway();

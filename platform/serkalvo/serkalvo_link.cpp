@@ -23,9 +23,11 @@ bool SerkalvoLink::OpenPort(int port, std::uint16_t timeoutSeconds) {
   }
   ClosePort(port);
   const std::string device = ports_.DeviceOf(port);
+  // Two ports on one device (by any of its names) share its one open line.
+  const std::string identity = serial::DeviceIdentity(device);
   std::shared_ptr<serial::SerialLine> line;
   for (const auto& [other, openLine] : open_)
-    if (openLine->IsOpen() && openLine->Device() == device) line = openLine;
+    if (openLine->IsOpen() && serial::DeviceIdentity(openLine->Device()) == identity) line = openLine;
   if (!line) {
     line = std::make_shared<serial::SerialLine>();
     if (!line->Open(device, baud_)) {

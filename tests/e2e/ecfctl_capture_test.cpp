@@ -12,6 +12,10 @@
 #include <csignal>
 #include <filesystem>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+
 #include "tests/e2e/ecfctl_runner.h"
 #include "tests/e2e/emulator_on_pty.h"
 
@@ -222,32 +226,55 @@ TEST(EcfctlCapture, StopSignalsStopBetweenLinesKeepingThemAndInterrupt) {
   }
 }
 
-// A file that fills up in mid-reading keeps the lines written; a link
-// planted at the output is refused before anything is sent.
-TEST(EcfctlCapture, FileFaultsKeepWhatWasWrittenAndNeverFollowALink) {
+// A file that fills up in mid-reading keeps the lines written, whole; a
+// link, a pipe or a device at the output is refused before anything is sent.
+TEST(EcfctlCapture, FileFaultsKeepWholeLinesAndNeverWriteAnywhereButAFile) {
   {
     SCOPED_TRACE("full disk");
     EmulatorOnPty printer;
     ASSERT_TRUE(printer.started) << printer.front.Error();
-    const EcfctlRun run = RunEcfctl({"capture", "--port", printer.Device(), "--out", "/dev/full", "15", "1", "9"});
-    EXPECT_EQ(run.exitCode, 4) << run.err;
-    EXPECT_NE(run.err.find("Erro no acesso a unidade: /dev/full"), std::string::npos) << run.err;
+    const std::string out = printer.FilePath("reading.txt");
+    // The file may not grow past 100 bytes: the disk is full in mid-line.
+    QProcess process;
+    process.setChildProcessModifier([] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{100, 100};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(ECFCTL_PATH),
+                  ToArgs({"capture", "--port", printer.Device(), "--out", out, "15", "1", "9"}));
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 4) << err;
+    EXPECT_NE(err.find("Erro no acesso a unidade: " + out), std::string::npos) << err;
+    const std::string file = ReadFile(out);
+    ASSERT_FALSE(file.empty());
+    EXPECT_LE(file.size(), 100u);
+    EXPECT_EQ(file.substr(file.size() - 2), "\r\n");  // no torn line
+    const std::vector<std::string> expected = ReferenceLines(*printer.startState, CaptureByReductions("0001", "0009"));
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(file, Joined(expected, lines));
     EXPECT_EQ(printer.Log().back(), kInterruptLogged);
   }
-  {
-    SCOPED_TRACE("planted link");
-    EmulatorOnPty printer;
-    ASSERT_TRUE(printer.started) << printer.front.Error();
-    const std::string victim = printer.FilePath("victim.txt");
-    const std::string out = printer.FilePath("reading.txt");
-    { std::ofstream(victim) << "precious"; }
-    std::filesystem::create_symlink(victim, out);
+  EmulatorOnPty printer;
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  const std::string victim = printer.FilePath("victim.txt");
+  const std::string link = printer.FilePath("link.txt");
+  const std::string pipe = printer.FilePath("pipe");
+  { std::ofstream(victim) << "precious"; }
+  std::filesystem::create_symlink(victim, link);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const auto& [out, says] : {std::pair<std::string, const char*>{link, "link"},
+                                  {pipe, "não é um arquivo comum"},
+                                  {"/dev/full", "não é um arquivo comum"}}) {
+    SCOPED_TRACE(out);
     const EcfctlRun run = RunEcfctl({"capture", "--port", printer.Device(), "--out", out, "15", "1", "9"});
     EXPECT_EQ(run.exitCode, 4) << run.err;
-    EXPECT_NE(run.err.find("link"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFile(victim), "precious");
-    EXPECT_TRUE(printer.Log().empty());
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
   }
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_TRUE(printer.Log().empty());  // nothing was sent
 }
 
 }  // namespace

@@ -19,26 +19,13 @@ namespace {
 
 // ecfctl with its own settings folder, and as another user when `asUser`.
 EcfctlRun RunWithSettings(const QString& configHome, const std::vector<std::string>& args, uid_t asUser = 0) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-  process.setProcessEnvironment(env);
+  RunSetup setup;
+  setup.env[QStringLiteral("XDG_CONFIG_HOME")] = configHome;
   if (asUser != 0)
-    process.setChildProcessModifier([asUser] {
+    setup.inChild = [asUser] {
       if (::setgid(asUser) != 0 || ::setuid(asUser) != 0) ::_exit(99);
-    });
-  process.start(QStringLiteral(ECFCTL_PATH), ToArgs(args));
-  EcfctlRun run;
-  if (!process.waitForStarted(30000)) return run;
-  run.finished = process.waitForFinished(30000);
-  if (!run.finished) {
-    process.kill();
-    process.waitForFinished(30000);
-  }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+    };
+  return RunEcfctl(args, setup);
 }
 
 TEST(EcfctlPorts, AMappedDeviceStandsBehindItsPortInLaterRuns) {

@@ -55,8 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SendCase{"Garbage", {"xyz}"}, 1, "xyz}\n", "não é um quadro de resposta"},
                     SendCase{"Silent", {}, 3, "", "sem resposta em 1 s"},
                     SendCase{"NoBrace", {".+0000half"}, 3, ".+0000half\n", "não terminou com"},
-                    SendCase{"Overlong", {".+0000" + std::string(300, 'z') + "}"}, 0,
-                             ".+0000" + std::string(249, 'z') + "\n", ""}),
+                    // What came of a reply past 255 characters is shown, and is no whole reply.
+                    SendCase{"Overlong", {".+0000" + std::string(300, 'z') + "}"}, 1,
+                             ".+0000" + std::string(249, 'z') + "\n", "cortada"},
+                    // The line gave the command back: no reply frame.
+                    SendCase{"Echo", {"\x1b.01}"}, 1, "\x1b.01}\n", "não é um quadro de resposta"}),
     [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
 TEST(EcfctlSend, BadUseExitsTwoAndSendsNothing) {

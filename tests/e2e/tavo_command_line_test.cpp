@@ -24,6 +24,7 @@
 #include "protocol/frames.h"
 #include "talonex_version.h"
 #include "tests/e2e/emulator_on_pty.h"
+#include "tests/e2e/scripted_peer.h"
 
 namespace {
 
@@ -263,6 +264,63 @@ TEST(TavoCommandLine, PrinterThatFallsSilentInMidReadingIsInterruptedAndWhatCame
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "<ESC>.41N}");
   EXPECT_FALSE(printer.front.ReadingRunning());
+}
+
+// A reading that did not end whole never replaces a whole one on the
+// drive: it stays beside it under its own name, standard error says where
+// each is, and every later run names it until someone deals with it.
+TEST(TavoCommandLine, AnUnfinishedReadingStaysBesideTheEarlierFileAndIsNamedByLaterRuns) {
+  ecf::emu::Faults faults;
+  faults.dropAtLine = 4;
+  EmulatorOnPty printer(faults);
+  ASSERT_TRUE(printer.started);
+  QTemporaryDir drive;
+  const std::string target = Canonical(drive.path()) + "/LEITURA.MFR";
+  const std::string whole = "\r\n   LEITURA DA MEMORIA FISCAL\r\n   uma leitura inteira de antes\r\n";
+  { std::ofstream(target, std::ios::binary) << whole; }
+  const std::vector<std::string> args =
+      Concat(OnlyPort(1, printer.Device()), {"--timeout", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"});
+
+  const TavoRun run = RunTavo(args, drive.path());
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 5) << run.err;
+  EXPECT_EQ(ReadFile(target), whole);  // byte for byte as it was
+  std::vector<std::string> partials;
+  for (const auto& entry : fs::directory_iterator(drive.path().toStdString()))
+    if (entry.path().filename().string().rfind("LEITURA.MFR.parcial-", 0) == 0) partials.push_back(entry.path().string());
+  ASSERT_EQ(partials.size(), 1u);
+  EXPECT_EQ(ReadFile(partials[0]), ExpectedFile(*printer.startState, ecf::CaptureByReductions("0001", "0006")));
+  EXPECT_NE(run.err.find("O arquivo " + partials[0] + " tem 4 linhas."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("O arquivo anterior " + target + " ficou como estava."), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, std::string(tavo::kClosingLineLead) + partials[0] + tavo::kClosingLineTail + "\n");
+
+  // The next run, whole this time, takes the name and tells of the file left behind.
+  EmulatorOnPty healthy;
+  ASSERT_TRUE(healthy.started);
+  const TavoRun next = RunTavo(
+      Concat(OnlyPort(1, healthy.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "6"}), drive.path());
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_NE(next.err.find(std::string("tavo: ") + tavo::kLeftBehindLead + partials[0]), std::string::npos)
+      << next.err;
+  EXPECT_EQ(ReadFile(target), ExpectedFile(*healthy.startState, ecf::CaptureByReductions("0001", "0006")));
+  EXPECT_TRUE(fs::exists(partials[0]));
+}
+
+// The printer's words on standard error can neither clear the terminal
+// nor set its title.
+TEST(TavoCommandLine, ThePrintersControlBytesAreShownEscaped) {
+  ecf::test::ScriptedPeer peer([](const std::string&) {
+    return std::vector<std::string>{".-0004\x1b[2J\x1b]0;x\x07 falha}"};
+  });
+  ASSERT_TRUE(peer.Start());
+  QTemporaryDir drive;
+  const TavoRun run = RunTavo(
+      Concat(OnlyPort(1, peer.DevicePath()), {"--timeout", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
+      drive.path());
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\\e[2J\\e]0;x\\x07 falha"), std::string::npos) << run.err;
 }
 
 // Ctrl-C, SIGTERM or SIGHUP in mid-reading: the interrupt goes out, the

@@ -72,6 +72,11 @@ TEST(ComposeActions, RefusesBadInputWithClearExitCodes) {
       {"35", {"EdHora35=25:00:00", "@EdHora35"}, 1, "Hor"},
       {"05", {"EdCodigo=1"}, 2, "não tem painel"},
       {"01", {"+EdCodigo"}, 2, "não é um botão de lista"},
+      // Characters the printer's code page has no byte for would go as "?".
+      {"17", {"EdCGC17=caf\xE2\x98\x95"}, 2, "'EdCGC17' não pode levar o caractere U+2615"},
+      {"01", {"EdDescricao=A\xEF\xBD\x9D"}, 2, "'EdDescricao' não pode levar o caractere U+FF5D"},
+      {"01", {"EdDescricao=A\xC2\x9B"}, 2, "U+009B"},
+      {"01", {"EdDescricao=A\xE2\x80\xA8" "B"}, 2, "U+2028"},
   };
   for (const auto& c : cases) {
     const auto out = Compose1(c.number, c.actions);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -135,12 +136,83 @@ TEST_F(LineFileTest, NoWriterGoesThroughALinkAtItsPath) {
   EXPECT_FALSE(fs::exists(dir_ / "absent"));
 }
 
-TEST_F(LineFileTest, DirectFileSaysWhenTheDiskIsFull) {
-  DirectLineFile file("/dev/full");
+// A full disk in mid-line: the file ends at its last whole line, and the
+// error names it.
+TEST_F(LineFileTest, DirectFileCutsATornLineBackWhenTheDiskIsFull) {
+  const fs::path path = dir_ / "17122026.KLV";
+  DirectLineFile file(path.string());
   ASSERT_TRUE(file.Prepare());
   ASSERT_TRUE(file.Open());
-  EXPECT_FALSE(file.Write("   L1"));
-  EXPECT_NE(file.Error().find("/dev/full"), std::string::npos);
+  ASSERT_TRUE(file.Write("   L1"));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = static_cast<rlim_t>(fs::file_size(path) + 3);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const bool written = file.Write("   L2 is longer than three bytes");
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(written);
+  EXPECT_NE(file.Error().find("17122026.KLV"), std::string::npos) << file.Error();
+  EXPECT_TRUE(file.Finish(false));
+  EXPECT_EQ(Read(path), "   L1\r\n");
+}
+
+// Only a regular file (or a new one) takes a reading: a pipe would hold the
+// reading up in open() with the printer in mid-reading, a device is no file.
+TEST_F(LineFileTest, DirectFileRefusesWhatIsNoRegularFileBeforeAnythingIsSent) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder");
+  const struct {
+    std::string path;
+    const char* says;
+  } cases[] = {{(dir_ / "pipe").string(), "não é um arquivo comum"},
+               {"/dev/full", "não é um arquivo comum"},
+               {(dir_ / "folder").string(), "folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    DirectLineFile file(c.path);
+    EXPECT_FALSE(file.Prepare());
+    EXPECT_NE(file.Error().find(c.says), std::string::npos) << file.Error();
+    EXPECT_EQ(DirectLineFile::Refusal(c.path), file.Error());
+  }
+  // A pipe put there after the check is refused too, without waiting for a reader.
+  DirectLineFile late((dir_ / "late").string());
+  ASSERT_TRUE(late.Prepare());
+  ASSERT_EQ(::mkfifo((dir_ / "late").c_str(), 0600), 0);
+  EXPECT_FALSE(late.Open());
+  EXPECT_NE(late.Error().find("não é um arquivo comum"), std::string::npos) << late.Error();
+  EXPECT_EQ(DirectLineFile::Refusal((dir_ / "new.KLV").string()), "");
+}
+
+// A reading that did not end whole never takes the place of an earlier
+// file: it stays beside it under its own name, and the next capture names it.
+TEST_F(LineFileTest, AnUnfinishedReadingStaysBesideTheEarlierFileAndIsNamedAgain) {
+  Put(dir_ / "LEITURA.MFR", "whole\r\n");
+  std::string partial;
+  {
+    ReplacingLineFile file(dir_.string(), "LEITURA.MFR", true);
+    ASSERT_TRUE(file.Prepare());
+    EXPECT_TRUE(file.LeftBehind().empty());
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("   L1"));
+    ASSERT_TRUE(file.Finish(false));
+    EXPECT_TRUE(file.KeptBesideEarlier());
+    partial = file.Path();
+  }
+  EXPECT_EQ(Read(dir_ / "LEITURA.MFR"), "whole\r\n");
+  EXPECT_EQ(Read(partial), "\r\n   L1\r\n");
+  EXPECT_EQ(ReplacingLineFile::PartialsBeside((dir_ / "LEITURA.MFR").string()), std::vector<std::string>{partial});
+  ReplacingLineFile next(dir_.string(), "LEITURA.MFR", true);
+  ASSERT_TRUE(next.Prepare());
+  EXPECT_EQ(next.LeftBehind(), std::vector<std::string>{partial});
+  // Without an earlier file there is nothing to keep: the reading takes the name.
+  ReplacingLineFile first(dir_.string(), "LEITURA.MFD", true);
+  ASSERT_TRUE(first.Prepare());
+  ASSERT_TRUE(first.Open());
+  ASSERT_TRUE(first.Finish(false));
+  EXPECT_FALSE(first.KeptBesideEarlier());
+  EXPECT_EQ(first.Path(), (dir_ / "LEITURA.MFD").string());
 }
 
 }  // namespace

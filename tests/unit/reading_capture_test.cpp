@@ -102,6 +102,13 @@ TEST(ReadingCapture, EachEndingWritesWhatCameAndInterruptsWhereTheReadingMayRunO
       {"silent mid-reading", {Ok(".+0000L1}")}, false, Ending::StoppedAnswering, {"   L1"}, true, true},
       {"device gone", {Ok(".+0000L1}"), With(LinkReplyStatus::Gone)}, false, Ending::LineGone, {"   L1"}, true,
        true},
+      // A line that gives back what it is sent, and a printer that answers
+      // ".+}" to everything, would otherwise fill the file with blank lines.
+      {"our own command coming back", {Ok(".+0000L1}"), Ok(ecf::NextLineCommand())}, false, Ending::UnframedReply,
+       {"   L1"}, true, true},
+      {"our own start coming back", {Ok(kStart)}, false, Ending::UnframedReply, {}, false, true},
+      {"a line with nothing in it", {Ok(".+0000L1}"), Ok(".+}")}, false, Ending::PrinterError, {"   L1"}, true, true},
+      {"an empty start", {Ok(".+0000}")}, false, Ending::PrinterError, {}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,6 +177,29 @@ TEST(ReadingCapture, LineLimitInterruptsAReadingThatNeverEnds) {
   EXPECT_EQ(out.ending, Ending::TooManyLines);
   EXPECT_EQ(sink.lines.size(), 10u);
   EXPECT_EQ(link.sent.back(), "interrupt-only");
+}
+
+// Every capture has the line limit, unless it asks for a lower one.
+TEST(ReadingCapture, EveryCaptureStopsAReadingThatNeverEndsAtTheLimit) {
+  class Endless : public ecf::capture::ReadingLink {
+   public:
+    LinkReply Exchange(const std::string& command) override {
+      last = command;
+      return Ok(".+0000LINHA}");
+    }
+    void Interrupt() override { last = "interrupt-only"; }
+    std::string last;
+  } link;
+  class CountingSink : public MemorySink {
+   public:
+    bool Write(const std::string&) override { return ++count > 0; }
+    std::size_t count = 0;
+  } sink;
+  const CaptureOutcome out = ecf::capture::CaptureReading(kStart, link, sink);
+  EXPECT_EQ(out.ending, Ending::TooManyLines);
+  EXPECT_EQ(out.ExitStatus(), ecf::capture::kExitStopped);
+  EXPECT_EQ(sink.count, ecf::capture::kMaxReadingLines);
+  EXPECT_EQ(link.last, "interrupt-only");
 }
 
 TEST(ReadingCapture, ReportSaysWhatHappenedAndHowManyLinesTheFileHolds) {

@@ -200,10 +200,12 @@ JournalExchange Entry(int port, bool xon, const std::string& command, ExchangeRe
   return {{{2026, 12, 17, 9, 5, 7}, 42}, {port, "/dev/pts/7", xon}, command, std::move(result), 12};
 }
 
-// Each entry parses back into the step it records, with the settings lines
-// only where they change.
+// Each entry parses back into the step it records, after its own port and
+// handshake lines: another program may append to the same file between two
+// entries, and a replay must send each step to the port it went to.
 TEST(Journal, EntriesParseBackAsTheirSteps) {
   using O = ExchangeResult::Outcome;
+  using capture::ReadingKind;
   JournalFormatter journal("provex");
   std::string text;
   text += journal.Exchange(Entry(1, false, kEsc + ".17}", Reply(".+0000004196}")));
@@ -212,8 +214,10 @@ TEST(Journal, EntriesParseBackAsTheirSteps) {
   text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply("x(y)}")));
   text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply(".+00\x01half", O::Unterminated)));
   text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply("", O::LinkError)));
-  text += journal.Capture({{{2026, 12, 17, 9, 6, 0}, 0}, {2, "/dev/pts/7", true}, 15, "0001", "0040", "/tmp/r.KLV", 43, true, "", 900});
-  text += journal.Capture({{{2026, 12, 17, 9, 7, 0}, 0}, {2, "", true}, 13, "", "", "/tmp/x.KLV", 3, false, "sem resposta", 5000});
+  text += journal.Exchange(Entry(1, false, kEsc + ".17}", Reply(std::string(255, 'x'), O::Cut)));
+  text += journal.Capture({{{2026, 12, 17, 9, 6, 0}, 0}, {2, "/dev/pts/7", true},
+                           {ReadingKind::ByReductions, "0001", "0040"}, "/tmp/r.KLV", 43, true, "", 900});
+  text += journal.Capture({{{2026, 12, 17, 9, 7, 0}, 0}, {2, "", true}, {}, "/tmp/x.KLV", 3, false, "sem resposta", 5000});
 
   EXPECT_EQ(text.rfind("# provex, diário aberto em 2026-12-17 09:05:07.042\nport 1\nhandshake dsr\n# 2026-12-17 09:05:07.042 Com1 /dev/pts/7 DSR/DTS 12 ms\n", 0), 0u) << text;
   const ParseResult parsed = ParseScript(text, "journal.ecf");
@@ -221,23 +225,26 @@ TEST(Journal, EntriesParseBackAsTheirSteps) {
   const auto& s = parsed.script.steps;
   std::vector<StepKind> kinds;
   for (const auto& step : s) kinds.push_back(step.kind);
-  EXPECT_EQ(kinds, (std::vector<StepKind>{StepKind::Port, StepKind::Handshake, StepKind::Raw, StepKind::Raw,
-                                          StepKind::Port, StepKind::Handshake, StepKind::Raw, StepKind::Raw,
-                                          StepKind::Raw, StepKind::Capture}));
-  EXPECT_EQ(s[3].bytes, kEsc + ".01CAF\xC9 \\}");
+  const StepKind P = StepKind::Port, H = StepKind::Handshake, R = StepKind::Raw;
+  EXPECT_EQ(kinds, (std::vector<StepKind>{P, H, R, P, H, R, P, H, R, P, H, R, P, H, R, P, H, P, H, R, P, H,
+                                          StepKind::Capture, P, H}));
+  EXPECT_EQ(s[5].bytes, kEsc + ".01CAF\xC9 \\}");
+  EXPECT_EQ(s[6].port, 2);
+  EXPECT_TRUE(s[7].xonXoff);
   // Every recorded reply passes its own expectation, and only its own.
   const std::vector<std::pair<int, ExchangeResult>> replies = {
-      {2, Reply(".+0000004196}")}, {3, Reply(".-0004Cupom n\xE3o aberto}")}, {6, Reply("", O::Silent)},
-      {7, Reply("x(y)}")}, {8, Reply(".+00\x01half", O::Unterminated)}};
+      {2, Reply(".+0000004196}")}, {5, Reply(".-0004Cupom n\xE3o aberto}")}, {8, Reply("", O::Silent)},
+      {11, Reply("x(y)}")}, {14, Reply(".+00\x01half", O::Unterminated)}, {19, Reply(std::string(255, 'x'), O::Cut)}};
   for (const auto& [index, result] : replies) {
     EXPECT_TRUE(Judge(s[index].expectations, result).ok) << s[index].source;
     EXPECT_FALSE(Judge(s[index].expectations, Reply(".-0006}")).ok) << s[index].source;
   }
-  EXPECT_EQ(s[9].bytes, CaptureByReductions("0001", "0040"));
-  EXPECT_EQ(*s[9].lines, 43);
-  EXPECT_FALSE(s[9].atLeast);
+  EXPECT_EQ(s[22].bytes, CaptureByReductions("0001", "0040"));
+  EXPECT_EQ(*s[22].lines, 43);
+  EXPECT_FALSE(s[22].atLeast);
   EXPECT_NE(text.find("# raw \\e.17}"), std::string::npos);  // the link error stays out of a replay
   EXPECT_NE(text.find("# capture 13\n"), std::string::npos);
+  EXPECT_NE(text.find("resposta cortada"), std::string::npos);
 }
 
 TEST(Journal, AppendsAndSaysWhyItCannot) {
@@ -250,7 +257,7 @@ TEST(Journal, AppendsAndSaysWhyItCannot) {
   ASSERT_EQ(writer.Write(Entry(1, false, kEsc + ".17}", Reply(".+0000}"))), "");
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(ParseScript(text, path).script.steps.size(), 4u) << text;  // port, handshake, two raw steps
+  EXPECT_EQ(ParseScript(text, path).script.steps.size(), 6u) << text;  // port, handshake and raw, twice
 
   writer.SetPath(path + "/below-a-file.ecf");
   const std::string error = writer.Write(Entry(1, false, kEsc + ".17}", Reply(".+0000}")));

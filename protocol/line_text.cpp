@@ -1,0 +1,83 @@
+#include "protocol/line_text.h"
+
+#include "protocol/text_cp1252.h"
+
+namespace ecf {
+namespace {
+
+void AppendHex(unsigned char byte, std::string& out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
+// Code points that act on a line or a terminal rather than show.
+bool Acts(char32_t cp) {
+  return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
+void Append(std::string_view text, std::string& out, bool doubleBackslash) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      if (byte == '\\' && doubleBackslash) out += '\\';
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    if (byte == 0x1B) {
+      out += "\\e";
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t length = Utf8SequenceAt(text, i, cp);
+    if (length == 0 || Acts(cp)) {
+      // Every byte of it, so that the escapes give the same bytes back.
+      const std::size_t bytes = length == 0 ? 1 : length;
+      for (std::size_t k = 0; k < bytes; ++k) AppendHex(static_cast<unsigned char>(text[i + k]), out);
+      i += bytes;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+}
+
+}  // namespace
+
+void AppendOneLine(std::string_view text, std::string& out) { Append(text, out, true); }
+void AppendTerminalText(std::string_view text, std::string& out) { Append(text, out, false); }
+
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  AppendOneLine(text, out);
+  return out;
+}
+
+std::string TerminalText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  AppendTerminalText(text, out);
+  return out;
+}
+
+bool IsOneLine(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) return false;
+    char32_t cp = 0;
+    const std::size_t length = Utf8SequenceAt(text, i, cp);
+    if (length == 0 || Acts(cp)) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace ecf
