@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   }
   vcl::ExitClearlyWithoutDisplay("provex", kNoDisplay, 1);
   QApplication app(argc, argv);  // takes Qt's own arguments out
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.talonex.provex"));
   vcl::DisplayOpened();
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("Talonex"));

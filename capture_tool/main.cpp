@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   // that no positional argument can be taken for one of Qt's options.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.talonex.tavo"));
   vcl::DisplayOpened();
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("TAVO"));

@@ -14,13 +14,13 @@ seconds="${1:-20}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 runs=()
 [[ -n "${FUZZ_RUNS:-}" ]] && runs=(-runs="$FUZZ_RUNS")
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh fuzz
 
 targets=(reply_and_fields_fuzz printer_command_fuzz reply_assembler_fuzz edit_mask_fuzz compose_fuzz
          ecfctl_actions_fuzz tavo_command_line_fuzz script_reader_fuzz journal_fuzz)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALONEX_FUZZ=ON -DTALONEX_BENCHMARKS=OFF \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALONEX_FUZZ=ON -DTALONEX_TESTS=OFF -DTALONEX_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
