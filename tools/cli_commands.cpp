@@ -96,9 +96,10 @@ const std::vector<CliCommand>& CliCommands() {
        "/dev/serial/by-id, descrição e fabricante, e se este usuário pode abri-lo)\n"
        "e o que está atrás de Com1 a Com5. --map grava o dispositivo da porta N\n"
        "para as próximas execuções de provex, tavo e ecfctl; --unmap a devolve ao\n"
-       "dispositivo do sistema. O arquivo é ~/.config/talonex/ports.ini; tudo o que\n"
-       "a linha de comando pede é conferido antes, e o arquivo é gravado de uma vez\n"
-       "ou não é gravado. Um caminho relativo é gravado absoluto.\n",
+       "dispositivo do sistema. O arquivo é $XDG_CONFIG_HOME/talonex/ports.ini\n"
+       "(~/.config/talonex/ports.ini); tudo o que a linha de comando pede é\n"
+       "conferido antes, e o arquivo é gravado de uma vez ou não é gravado. Um\n"
+       "caminho relativo é gravado absoluto.\n",
        "  --map N=DISPOSITIVO   grava DISPOSITIVO para a porta N (repetível)\n"
        "  --unmap N             devolve a porta N ao dispositivo do sistema (repetível)\n",
        0,

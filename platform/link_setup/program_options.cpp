@@ -245,7 +245,7 @@ std::string ProgramOptions::Usage(unsigned groups) {
                 "  --emulate-fault MODO  ") +
             emu::FaultModeNames() +
             "\n"
-            "  --save-ports          grava os mapeamentos de --port (em ~/.config/talonex/ports.ini)\n";
+            "  --save-ports          grava os mapeamentos de --port (em $XDG_CONFIG_HOME/talonex/ports.ini)\n";
   if (groups & kClockGroup)
     text +=
         "  --today DD/MM/AAAA    a data usada nas sugestões (padrão: hoje)\n"
