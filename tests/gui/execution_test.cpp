@@ -95,6 +95,7 @@ TEST_F(Execution, StartStateCommandsOfTheReadingPanels) {
       {"Esc28", kEsc + ".28A}"}, {"Esc29", kEsc + ".291}"},        {"Esc41", kEsc + ".41S}"},
       {"Esc50", kEsc + ".50SSSSS}"}, {"Esc05", kEsc + ".05}"},    {"ESC48", kEsc + ".48N}"},
   };
+  OpenPort(1);
   for (const auto& c : cases) {
     Select(c.button);
     PressExecuta();
@@ -105,6 +106,7 @@ TEST_F(Execution, StartStateCommandsOfTheReadingPanels) {
 }
 
 TEST_F(Execution, MemoRespostaHoldsOnlyTheLastReply) {
+  OpenPort(1);
   Select("Esc23");
   PressExecuta();
   PressExecuta();
@@ -112,6 +114,7 @@ TEST_F(Execution, MemoRespostaHoldsOnlyTheLastReply) {
 }
 
 TEST_F(Execution, TooLongACommandIsRefusedAndNothingSent) {
+  OpenPort(1);
   Select("Esc33");
   form->Record().SetText("EdDescricao33", std::string(600, '1'));
   form->Panels().Refresh();
@@ -124,6 +127,7 @@ TEST_F(Execution, TooLongACommandIsRefusedAndNothingSent) {
 
 TEST_F(Execution, SilentPrinterGivesAnEmptyReply) {
   printer.SetFaults(ecf::emu::Faults{true});
+  OpenPort(1);
   Select("Esc23");
   PressExecuta();
   EXPECT_EQ(Find<QPlainTextEdit>("MemoResposta")->toPlainText(), "");
@@ -136,6 +140,7 @@ TEST_F(Execution, LinkErrorGetsAClearMessage) {
   link.reply.clear();
   link.error = "o dispositivo /dev/ttyUSB0 foi desconectado (removido ou fechado)";
   Open(link);
+  OpenPort(1);
   Select("Esc23");
   PressExecuta();
   ASSERT_EQ(messages.Requests().size(), 1u);
@@ -146,6 +151,8 @@ TEST_F(Execution, LinkErrorGetsAClearMessage) {
 TEST_F(Execution, HandshakeRadiosPickTheExchange) {
   RecordingLink link;
   Open(link);
+  OpenPort(1);
+  link.calls.clear();
   Select("Esc23");
   PressExecuta();
   QTest::mouseClick(Find("RadioButton1"), Qt::LeftButton);
@@ -176,6 +183,7 @@ std::set<QString> HourglassControls(const bench::FormECF& form) {
 TEST_F(Execution, HourglassOnExactlyTheListedControlsWhileTheExchangeRuns) {
   RecordingLink link;
   Open(link);
+  OpenPort(1);
   std::set<QString> during;
   link.duringExchange = [&] { during = HourglassControls(*form); };
   Select("Esc23");
@@ -192,6 +200,7 @@ TEST_F(Execution, HourglassOnExactlyTheListedControlsWhileTheExchangeRuns) {
 TEST_F(Execution, ExecutaIsDisabledWhileTheExchangeRuns) {
   RecordingLink link;
   Open(link);
+  OpenPort(1);
   bool enabledDuring = true;
   link.duringExchange = [&] { enabledDuring = Find("BtEnvia")->isEnabled(); };
   Select("Esc23");
