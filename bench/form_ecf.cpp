@@ -346,13 +346,12 @@ void FormECF::AJUDAClick() {
 
 // ---- port area ----------------------------------------------------------------
 
-QString FormECF::PortText(int port) const {
-  QString text = QStringLiteral("Com%1").arg(port);
+QString FormECF::DeviceText(int port) const {
   if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link_)) {
     const std::string device = serial->Ports().DeviceOf(port);
-    if (!device.empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdString(ecf::TerminalText(device)));
+    if (!device.empty()) return QStringLiteral(" (%1)").arg(QString::fromStdString(ecf::TerminalText(device)));
   }
-  return text;
+  return QString();
 }
 
 void FormECF::ComClick(int port) {
@@ -360,7 +359,8 @@ void FormECF::ComClick(int port) {
   const int before = openedPort_;
   // What stays open when the choice fails: the port open before, its radio
   // checked again, and the status bar says so.
-  const QString kept = before ? Ui("%1 continua aberta").arg(PortText(before)) : Ui("nenhuma porta aberta");
+  const QString kept =
+      before ? Ui("Com%1 continua aberta%2").arg(before).arg(DeviceText(before)) : Ui("nenhuma porta aberta");
 
   std::uint16_t seconds = 0;
   if (!WholeSeconds(portArea_->Tempo()->Text(), seconds)) {
@@ -384,12 +384,13 @@ void FormECF::ComClick(int port) {
     openedSeconds_ = seconds;
     lastPort_ = port;
     ecf_->setEnabled(true);
+    const QString opened = Ui("Com%1 aberta").arg(port);
     if (port == before)
-      ShowNote(Ui("%1 aberta de novo, Timeout %2 s").arg(PortText(port)).arg(seconds));
+      ShowNote(Ui("Com%1 aberta de novo%2, Timeout %3 s").arg(port).arg(DeviceText(port)).arg(seconds));
     else if (before)
-      ShowNote(Ui("%1 aberta; Com%2 fechada").arg(PortText(port)).arg(before));
+      ShowNote(Ui("%1%2; Com%3 fechada").arg(opened, DeviceText(port)).arg(before));
     else
-      ShowNote(Ui("%1 aberta").arg(PortText(port)));
+      ShowNote(opened + DeviceText(port));
     return;
   }
   const std::string error = link_.LastError();

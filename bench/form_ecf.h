@@ -132,8 +132,8 @@ class FormECF : public QWidget {
   void ParkFocus();
   // The port a radio names is still open (a device gone away is not).
   bool PortIsLive(int port) const;
-  // "Com2 (/dev/ttyUSB0)": the port and, when the link knows it, its device.
-  QString PortText(int port) const;
+  // " (/dev/ttyUSB0)": the device behind a port when the link knows it, else "".
+  QString DeviceText(int port) const;
   // A line in the status bar's last panel, where the command's hint goes:
   // until something else takes its place, or for `forMs` at most.
   void ShowNote(const QString& text, int forMs = 0);

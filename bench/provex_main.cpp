@@ -13,6 +13,7 @@
 #include "platform/process/stop_signals.h"
 #include "platform/vcl/app_icon.h"
 #include "platform/vcl/display_check.h"
+#include "platform/vcl/translations.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   vcl::ExitClearlyWithoutDisplay("provex", kNoDisplay, 1);
   QApplication app(argc, argv);  // takes Qt's own arguments out
   vcl::DisplayOpened();
+  vcl::LoadQtPortuguese();  // Qt's own texts (context menus) in Portuguese
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -20,6 +20,7 @@
 #include "commands/exits.h"
 #include "emulator/fronts.h"
 #include "platform/link_setup/link_setup.h"
+#include "platform/vcl/translations.h"
 #include "protocol/text_cp1252.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));
+  vcl::LoadQtPortuguese();
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   std::vector<std::string> args;
   for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());

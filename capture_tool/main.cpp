@@ -14,6 +14,7 @@
 #include "platform/vcl/app_icon.h"
 #include "platform/vcl/display_check.h"
 #include "platform/vcl/message_box.h"
+#include "platform/vcl/translations.h"
 #include "protocol/line_text.h"
 #include "protocol/text_cp1252.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   vcl::DisplayOpened();
+  vcl::LoadQtPortuguese();  // Qt's own texts (context menus) in Portuguese
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("TAVO"));
 

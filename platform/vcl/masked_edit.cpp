@@ -168,10 +168,13 @@ void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
 void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   if (!menu) return;
-  // The menu's "Colar" pastes as the keys do.
-  if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-    disconnect(paste, &QAction::triggered, this, &QLineEdit::paste);
-    connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+  // The menu's "Colar" pastes as the keys do: the one action of the menu
+  // that says QLineEdit's "&Paste", in whatever language it is.
+  const QString pasteText = QLineEdit::tr("&Paste");
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || action->text().section(QLatin1Char('\t'), 0, 0) != pasteText) continue;
+    disconnect(action, nullptr, this, nullptr);
+    connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
   }
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
