@@ -481,7 +481,7 @@ void FormECF::BtEnviaClick() {
     memoResposta_->clear();
     QApplication::beep();
     ShowNote(lastPort_ ? Ui("Nada foi enviado: nenhuma porta aberta. Escolha Com%1 em Porta.").arg(lastPort_)
-                       : Ui("Nada foi enviado: nenhuma porta aberta. Escolha a porta da impressora (Com1 a Com5)."));
+                       : Ui("Nada foi enviado: nenhuma porta aberta. Escolha a porta (Com1 a Com5)."));
     return;
   }
   resposta_->setEnabled(true);

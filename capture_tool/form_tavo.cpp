@@ -342,8 +342,10 @@ void TFormTavo::RestartWait() {
 }
 
 void TFormTavo::WaitSlice() {
+  // Blanks that do not break inside the parentheses: where the line is too
+  // long for the log, "(até 15 s)..." goes whole onto a line of its own.
   if (!log_->PassingShown() && waitClock_.isValid() && waitClock_.elapsed() >= kWaitNoticeMs)
-    log_->ShowPassing(QStringLiteral("Aguardando a resposta da impressora (até %1 s)...").arg(waitSeconds_));
+    log_->ShowPassing(QStringLiteral("Aguardando a resposta da impressora (até\u00A0%1\u00A0s)...").arg(waitSeconds_));
   // Esc and the close box are heard here; the engine stops the reading as
   // soon as the wait is over.
   QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -125,6 +125,35 @@ TEST_F(Execution, TooLongACommandIsRefusedAndNothingSent) {
   EXPECT_TRUE(Find("BtEnvia")->isEnabled());
 }
 
+// With no port open nothing goes out, nothing shows as sent, and the
+// status bar says which port to choose.
+TEST_F(Execution, ExecutaWithNoPortOpenSendsNothingAndSaysWhichPortToChoose) {
+  Select("Esc23");
+  PressExecuta();
+  EXPECT_TRUE(printer.Received().empty());
+  EXPECT_TRUE(Find<QPlainTextEdit>("MemoComando")->toPlainText().isEmpty());
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(Find<vcl::StatusBar>("ECFBarra")->PanelText(2),
+            QString::fromUtf8("Nada foi enviado: nenhuma porta aberta. Escolha a porta (Com1 a Com5)."));
+
+  // After a port that was open could not be opened again, the port to choose is named.
+  OpenPort(2);
+  PressExecuta();
+  ASSERT_EQ(printer.Received().size(), 1u);
+  RecordingLink failing;
+  Open(failing);
+  OpenPort(3);
+  failing.openSucceeds = false;
+  QTest::mouseClick(Find("Com3"), Qt::LeftButton);  // the checked radio again: its port is gone
+  ASSERT_EQ(form->OpenedPort(), 0);
+  failing.calls.clear();
+  Select("Esc23");
+  PressExecuta();
+  EXPECT_TRUE(failing.calls.empty());
+  EXPECT_EQ(Find<vcl::StatusBar>("ECFBarra")->PanelText(2),
+            QString::fromUtf8("Nada foi enviado: nenhuma porta aberta. Escolha Com3 em Porta."));
+}
+
 TEST_F(Execution, SilentPrinterGivesAnEmptyReply) {
   printer.SetFaults(ecf::emu::Faults{true});
   OpenPort(1);
