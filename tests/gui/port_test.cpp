@@ -168,5 +168,37 @@ TEST_F(Ports, OpeningEnablesThePalette) {
   EXPECT_TRUE(Find("ECF")->isEnabled());
 }
 
+struct SystemTextCase {
+  const char* message;
+  const char* shown;
+};
+
+// The system's words behind our line stay only where they are not English.
+TEST(SystemText, EnglishSystemWordsAreLeftOut) {
+  const SystemTextCase cases[] = {
+      {"Com5: dispositivo /dev/ttyS4 não encontrado (No such file or directory)",
+       "Com5: dispositivo /dev/ttyS4 não encontrado"},
+      {"Com1: o dispositivo /dev/ttyS0 está ocupado ou bloqueado por outro programa (Permission error while "
+       "locking the device)",
+       "Com1: o dispositivo /dev/ttyS0 está ocupado ou bloqueado por outro programa"},
+      {"/dev/ttyUSB0: falha ao ler: Input/output error", "/dev/ttyUSB0: falha ao ler"},
+      // Portuguese system words, and our own words in parentheses or after a colon, stay.
+      {"Com3: dispositivo /dev/x não encontrado (Arquivo ou diretório inexistente)",
+       "Com3: dispositivo /dev/x não encontrado (Arquivo ou diretório inexistente)"},
+      {"o dispositivo /dev/ttyUSB0 foi desconectado (removido ou fechado)",
+       "o dispositivo /dev/ttyUSB0 foi desconectado (removido ou fechado)"},
+      {"/dev/ttyS0: a resposta não terminou com \"}\" em 5 s (12 caracteres chegaram)",
+       "/dev/ttyS0: a resposta não terminou com \"}\" em 5 s (12 caracteres chegaram)"},
+      {"Com2: sem permissão para abrir /dev/ttyS1: o usuário precisa pertencer ao grupo dialout",
+       "Com2: sem permissão para abrir /dev/ttyS1: o usuário precisa pertencer ao grupo dialout"},
+      {"", ""},
+  };
+  for (const SystemTextCase& c : cases) EXPECT_EQ(vcl::WithoutEnglishSystemText(c.message), c.shown) << c.message;
+  EXPECT_TRUE(vcl::IsEnglishSystemText("No such file or directory"));
+  EXPECT_TRUE(vcl::IsEnglishSystemText("Permission error while locking the device"));
+  EXPECT_FALSE(vcl::IsEnglishSystemText("removido ou fechado"));
+  EXPECT_FALSE(vcl::IsEnglishSystemText("Arquivo ou diretório inexistente"));
+}
+
 }  // namespace
 }  // namespace benchtest
