@@ -37,6 +37,8 @@
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/status_bar.h"
+#include "platform/vcl/system_text.h"
+#include "protocol/line_text.h"
 
 namespace bench {
 namespace {
@@ -165,10 +167,9 @@ FormECF::~FormECF() { vcl::ClearMainForm(this); }
 void FormECF::BuildRegions() {
   portArea_ = new PortArea(this);
   connect(portArea_, &PortArea::PortChecked, this, &FormECF::ComClick);
-  // Its radio clicked again, a port whose device went away is opened anew.
-  connect(portArea_, &PortArea::CheckedPortClicked, this, [this](int port) {
-    if (!PortIsLive(port)) ComClick(port);
-  });
+  // Its radio clicked again, the port is opened anew with the time-out shown
+  // (also a port whose device went away and came back).
+  connect(portArea_, &PortArea::CheckedPortClicked, this, &FormECF::ComClick);
   connect(portArea_, &PortArea::DsrDtsChecked, this, &FormECF::RadioButton2Click);
   connect(portArea_, &PortArea::XonXoffChecked, this, &FormECF::RadioButton1Click);
 
@@ -270,6 +271,7 @@ void FormECF::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   FormActivate();  // the window's first activation, at start
+  ShowJournalNote();  // where the exchanges go, for a few seconds
 }
 
 void FormECF::FormActivate() {
@@ -290,6 +292,35 @@ void FormECF::ShowStatusClock() {
 
 void FormECF::Timer1Timer() { ShowStatusClock(); }
 
+void FormECF::ShowNote(const QString& text, int forMs) {
+  barra_->SetPanelText(2, text);
+  if (forMs <= 0) return;
+  if (!noteTimer_) {
+    noteTimer_ = new QTimer(this);
+    noteTimer_->setSingleShot(true);
+    connect(noteTimer_, &QTimer::timeout, this, [this] {
+      // Gone, unless something else has taken its place meanwhile.
+      if (barra_->PanelText(2) == timedNote_) barra_->SetPanelText(2, QString());
+    });
+  }
+  timedNote_ = text;
+  noteTimer_->start(forMs);
+}
+
+QString FormECF::JournalText() const {
+  if (!journal_) return Ui("Diário: nenhum (--no-journal)");
+  return Ui("Diário: %1").arg(QString::fromStdString(ecf::TerminalText(journal_->Path().toStdString())));
+}
+
+void FormECF::SetJournal(Journal* journal) {
+  journal_ = journal;
+  if (shownOnce_) ShowJournalNote();
+}
+
+void FormECF::ShowJournalNote() {
+  if (journal_) ShowNote(JournalText(), kJournalNoteMs);
+}
+
 void FormECF::BtSairClick() { close(); }
 
 void FormECF::closeEvent(QCloseEvent* event) {
@@ -303,6 +334,7 @@ void FormECF::closeEvent(QCloseEvent* event) {
 }
 
 void FormECF::BtKalvoClick() {
+  formSobre_->SetJournalText(JournalText());
   formSobre_->exec();
   vcl::ReturnToMainForm();
 }
@@ -314,33 +346,59 @@ void FormECF::AJUDAClick() {
 
 // ---- port area ----------------------------------------------------------------
 
+QString FormECF::DeviceText(int port) const {
+  if (const auto* serial = dynamic_cast<const ecf::serkalvo::SerkalvoLink*>(&link_)) {
+    const std::string device = serial->Ports().DeviceOf(port);
+    if (!device.empty()) return QStringLiteral(" (%1)").arg(QString::fromStdString(ecf::TerminalText(device)));
+  }
+  return QString();
+}
+
 void FormECF::ComClick(int port) {
   if (capturing_) return;  // the capture's loop owns the link
-  // The port opened before is closed first, so that no port stays open
-  // behind an unchecked radio; the chosen one is closed and opened anew.
-  if (openedPort_ && openedPort_ != port) link_.ClosePort(openedPort_);
-  link_.ClosePort(port);
-  openedPort_ = 0;
+  const int before = openedPort_;
+  // What stays open when the choice fails: the port open before, its radio
+  // checked again, and the status bar says so.
+  const QString kept =
+      before ? Ui("Com%1 continua aberta%2").arg(before).arg(DeviceText(before)) : Ui("nenhuma porta aberta");
 
   std::uint16_t seconds = 0;
   if (!WholeSeconds(portArea_->Tempo()->Text(), seconds)) {
-    portArea_->UncheckPorts();
+    portArea_->CheckPort(before);
+    ShowNote(Ui("Timeout inválido; %1").arg(kept));
     vcl::MessageRequest request;
     request.text = Ui("Timeout inválido: digite um número inteiro de segundos (0 a 99).");
     request.icon = vcl::MessageIcon::Warning;
     vcl::ShowMessage(this, request);
     return;
   }
+  // The chosen port is opened before the one open is closed, so that a
+  // port that cannot be opened leaves the working one as it was. The
+  // chosen one is closed first and opened anew, with the time-out shown:
+  // also when it is the port open already.
+  link_.ClosePort(port);
+  if (port == before) openedPort_ = 0;
   if (link_.OpenPort(port, seconds)) {
+    if (before && before != port) link_.ClosePort(before);
     openedPort_ = port;
     openedSeconds_ = seconds;
+    lastPort_ = port;
     ecf_->setEnabled(true);
+    const QString opened = Ui("Com%1 aberta").arg(port);
+    if (port == before)
+      ShowNote(Ui("Com%1 aberta de novo%2, Timeout %3 s").arg(port).arg(DeviceText(port)).arg(seconds));
+    else if (before)
+      ShowNote(Ui("%1%2; Com%3 fechada").arg(opened, DeviceText(port)).arg(before));
+    else
+      ShowNote(opened + DeviceText(port));
     return;
   }
+  const std::string error = link_.LastError();
+  portArea_->CheckPort(openedPort_);
+  ShowNote(Ui("Com%1 não foi aberta; %2").arg(port).arg(openedPort_ ? kept : Ui("nenhuma porta aberta")));
   vcl::MessageRequest request;
   request.text = Ui("Erro na Abertura da Porta!");
-  request.detail = QString::fromStdString(link_.LastError());
-  portArea_->UncheckPorts();
+  request.detail = QString::fromStdString(vcl::WithoutEnglishSystemText(error));
   vcl::ShowMessage(this, request);
 }
 
@@ -416,6 +474,16 @@ void FormECF::BtEnviaClick() {
     panels_->Focus(refusal->control);
     return;
   }
+  // With no port open nothing can go out: the memos show nothing as sent,
+  // and the status bar says which port to choose.
+  if (!openedPort_) {
+    memoComando_->clear();
+    memoResposta_->clear();
+    QApplication::beep();
+    ShowNote(lastPort_ ? Ui("Nada foi enviado: nenhuma porta aberta. Escolha Com%1 em Porta.").arg(lastPort_)
+                       : Ui("Nada foi enviado: nenhuma porta aberta. Escolha a porta (Com1 a Com5)."));
+    return;
+  }
   resposta_->setEnabled(true);
   memoResposta_->clear();
   memoResposta_->repaint();
@@ -474,7 +542,7 @@ void FormECF::ReportLinkTrouble() {
   }
   vcl::MessageRequest request;
   request.text = Ui("Erro no acesso a porta.");
-  request.detail = QString::fromStdString(error);
+  request.detail = QString::fromStdString(vcl::WithoutEnglishSystemText(error));
   request.icon = vcl::MessageIcon::Warning;
   vcl::ShowMessage(this, request);
 }
@@ -521,6 +589,9 @@ void FormECF::BeginPrinterWait() {
 void FormECF::ShowLongWait() {
   waitShown_ = true;
   ecf_->setEnabled(false);
+  // "&Cancela" can do nothing until the reply is in: greyed as the palette is.
+  cancelaBeforeWait_ = btCancela_->isEnabled();
+  btCancela_->setEnabled(false);
   hintBeforeWait_ = barra_->PanelText(2);
   const int seconds = std::max(openedSeconds_, ecf::serial::kMinimumWaitMs / 1000);
   barra_->SetPanelText(2, Ui("Aguardando a resposta da impressora (até %1 s)...").arg(seconds));
@@ -531,6 +602,7 @@ void FormECF::EndPrinterWait() {
   if (!waitShown_) return;
   waitShown_ = false;
   ecf_->setEnabled(true);
+  btCancela_->setEnabled(cancelaBeforeWait_);
   barra_->SetPanelText(2, hintBeforeWait_);
 }
 

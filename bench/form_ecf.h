@@ -65,8 +65,11 @@ class FormECF : public QWidget {
   FormSobre* Sobre() const { return formSobre_; }
   FormAjuda* Ajuda() const { return formAjuda_; }
   HelpIndexMenu* HelpIndex() const { return ajudaTotal_; }  // AjudaTotal
-  // Every exchange of "&Executa" goes to this journal (none when null; not owned).
-  void SetJournal(Journal* journal) { journal_ = journal; }
+  // Every exchange of "&Executa" goes to this journal (none when null; not
+  // owned). The status bar names its file for a few seconds at start, the
+  // About box whenever it opens.
+  void SetJournal(Journal* journal);
+  static constexpr int kJournalNoteMs = 8000;
   Journal* CommandJournal() const { return journal_; }
   // A reading capture is running (form_ecf_capture.cpp).
   bool CaptureRunning() const { return capturing_; }
@@ -129,6 +132,13 @@ class FormECF : public QWidget {
   void ParkFocus();
   // The port a radio names is still open (a device gone away is not).
   bool PortIsLive(int port) const;
+  // " (/dev/ttyUSB0)": the device behind a port when the link knows it, else "".
+  QString DeviceText(int port) const;
+  // A line in the status bar's last panel, where the command's hint goes:
+  // until something else takes its place, or for `forMs` at most.
+  void ShowNote(const QString& text, int forMs = 0);
+  QString JournalText() const;
+  void ShowJournalNote();
   void NameControls();
 
   ecf::SerialLinkBinding& link_;
@@ -145,6 +155,10 @@ class FormECF : public QWidget {
   bool closeAfterCapture_ = false;
   int openedPort_ = 0;
   int openedSeconds_ = 0;   // the time-out the open port was given
+  int lastPort_ = 0;        // the port opened last, open or not now
+  QTimer* noteTimer_ = nullptr;
+  QString timedNote_;
+  bool cancelaBeforeWait_ = false;
   QTimer* longWait_ = nullptr;
   bool waitShown_ = false;
   QString hintBeforeWait_;

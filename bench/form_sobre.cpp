@@ -56,6 +56,21 @@ FormSobre::FormSobre(QWidget* parent)
   version->setFont(FormFont());
   version->move(122, 67);
   version->adjustSize();
+
+  // Where provex writes every exchange: under the picture, across the box.
+  journal_ = new QLabel(this);
+  journal_->setObjectName("LDiario");
+  journal_->setFont(FormFont());
+  journal_->setGeometry(8, 138, width() - 16, 18);
+  journal_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  SetAccessibleText(journal_, Ui("Diário"), Ui("O arquivo em que o provex grava cada comando e a resposta"));
+}
+
+void FormSobre::SetJournalText(const QString& text) {
+  // A long path keeps its start and its file name; the whole of it is the tip.
+  journal_->setText(journal_->fontMetrics().elidedText(text, Qt::ElideMiddle, journal_->width()));
+  journal_->setToolTip(text);
+  journal_->setAccessibleDescription(text);
 }
 
 void FormSobre::setVisible(bool visible) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <QDialog>
 
+class QLabel;
+
 namespace bench {
 
 class FormSobre : public QDialog {
@@ -11,7 +13,13 @@ class FormSobre : public QDialog {
  public:
   explicit FormSobre(QWidget* parent = nullptr);
 
+  // The line under the picture that names the journal's file.
+  void SetJournalText(const QString& text);
+
   void setVisible(bool visible) override;
+
+ private:
+  QLabel* journal_ = nullptr;
 };
 
 }  // namespace bench

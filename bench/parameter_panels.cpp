@@ -15,6 +15,7 @@
 #include "bench/panel_layout.h"
 #include "bench/text_boundary.h"
 #include "commands/exits.h"
+#include "commands/wire_safety.h"
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
 
@@ -82,6 +83,8 @@ QWidget* ParameterPanels::Build(const ecf::ControlDef& c, QWidget* panel) {
       auto* box = new vcl::MaskedEdit(QString::fromStdString(c.mask), panel);
       if (c.kind == ecf::ControlKind::ReadOnlyEdit) box->setReadOnly(true);
       if (c.mask.empty() && c.maxLength > 0) box->setMaxLength(c.maxLength);
+      // A number box takes its digits and marks only, typed or pasted.
+      box->SetAcceptedCharacters(QString::fromLatin1(ecf::NumberCharacters(c.number)));
       // As wide as the most it takes: its mask, its limit, or what its
       // normaliser makes of it; a box without a limit takes the spare width.
       int characters = !c.mask.empty() ? box->Mask().Length() : c.maxLength > 0 ? c.maxLength : c.exitWidth;

@@ -120,4 +120,13 @@ void PortArea::UncheckPorts() {
   ports_->setExclusive(true);
 }
 
+void PortArea::CheckPort(int port) {
+  UncheckPorts();
+  if (QRadioButton* radio = Com(port)) {
+    const bool blocked = radio->blockSignals(true);
+    radio->setChecked(true);
+    radio->blockSignals(blocked);
+  }
+}
+
 }  // namespace bench

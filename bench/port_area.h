@@ -33,6 +33,8 @@ class PortArea : public QObject {
   int CheckedPort() const;
   // Leaves no port radio checked; emits nothing.
   void UncheckPorts();
+  // Leaves only `port`'s radio checked (none for 0); emits nothing.
+  void CheckPort(int port);
 
  signals:
   void PortChecked(int port);  // a port radio has become checked

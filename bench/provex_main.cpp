@@ -13,6 +13,7 @@
 #include "platform/process/stop_signals.h"
 #include "platform/vcl/app_icon.h"
 #include "platform/vcl/display_check.h"
+#include "platform/vcl/translations.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own arguments out
   QGuiApplication::setDesktopFileName(QStringLiteral("org.talonex.provex"));
   vcl::DisplayOpened();
+  vcl::LoadQtPortuguese();  // Qt's own texts (context menus) in Portuguese
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -21,6 +21,7 @@
 #include "emulator/fronts.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/link_setup/program_options.h"
+#include "platform/vcl/translations.h"
 #include "protocol/text_cp1252.h"
 
 namespace {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));
+  vcl::LoadQtPortuguese();
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // The printer options go to the shared parser; the steps keep their order.
   std::vector<std::string> args, linkArgs;

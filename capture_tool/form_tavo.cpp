@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "capture_tool/capture_messages.h"
 #include "platform/vcl/bevel_panel.h"
 #include "platform/vcl/capture_log.h"
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
+#include "platform/vcl/system_text.h"
+#include "platform/serial/serial_line.h"
 #include "protocol/text_cp1252.h"
 
 namespace {
@@ -92,14 +95,17 @@ TFormTavo::TFormTavo(ecf::PrinterLinkBinding& link, QWidget* parent) : QDialog(p
   BuildControls();
 
   tavo::CaptureHooks hooks;
-  hooks.processEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+  hooks.processEvents = [this] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    RestartWait();  // the next request goes out
+  };
   hooks.stopRequested = [this] { return stopCheck_ && stopCheck_(); };
   hooks.stopSignalName = [this] { return stopName_ ? stopName_() : ""; };
   hooks.lineAdded = [this](const std::string& line) { AddLogLine(line); };
   hooks.showMessage = [this](const std::string& text, const std::string& detail) {
     vcl::MessageRequest request;
     request.text = FromUtf8(text);
-    request.detail = FromUtf8(detail);
+    request.detail = FromUtf8(vcl::WithoutEnglishSystemText(detail));
     vcl::ShowMessage(this, request);
   };
   engine_ = std::make_unique<tavo::CaptureEngine>(link, std::move(hooks));
@@ -306,8 +312,13 @@ void TFormTavo::Capture(const tavo::CaptureRequest& base) {
   ShowLogOnly();
   repaint();
   capturing_ = true;
+  waitSeconds_ = std::max(request.timeoutSeconds, ecf::serial::kMinimumWaitMs / 1000);
+  RestartWait();
+  ecf::serial::SetWaitPump([this] { WaitSlice(); });
   result_ = engine_->Run(request);
+  ecf::serial::SetWaitPump({});
   capturing_ = false;
+  log_->ClearPassing();
   log_->Flush();
   exitCode_ = result_.ExitStatus();
   if (result_.end == tavo::Ending::PortNotOpened) {
@@ -316,13 +327,28 @@ void TFormTavo::Capture(const tavo::CaptureRequest& base) {
     AddLogLine(ecf::Cp1252FromUtf8(tavo::kPortErrorMessage));
     // The link's reason names the port; without one, the port at least.
     AddLogLine(ecf::Cp1252FromUtf8(result_.linkError.empty() ? "Com" + std::to_string(request.port)
-                                                             : result_.linkError));
+                                                             : vcl::WithoutEnglishSystemText(result_.linkError)));
     AddLogLine(ecf::Cp1252FromUtf8("Feche a janela (Esc) para sair."));
     log_->Flush();
     return;
   }
   if (result_.end == tavo::Ending::BadRequest) return;
   close();  // which ends the program
+}
+
+void TFormTavo::RestartWait() {
+  log_->ClearPassing();
+  waitClock_.start();
+}
+
+void TFormTavo::WaitSlice() {
+  // Blanks that do not break inside the parentheses: where the line is too
+  // long for the log, "(até 15 s)..." goes whole onto a line of its own.
+  if (!log_->PassingShown() && waitClock_.isValid() && waitClock_.elapsed() >= kWaitNoticeMs)
+    log_->ShowPassing(QStringLiteral("Aguardando a resposta da impressora (até\u00A0%1\u00A0s)...").arg(waitSeconds_));
+  // Esc and the close box are heard here; the engine stops the reading as
+  // soon as the wait is over.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TFormTavo::BtCancelaClick() {

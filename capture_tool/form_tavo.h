@@ -3,6 +3,7 @@
 // the whole window once a capture starts.
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,17 @@ class TFormTavo : public QDialog {
   void PutLogAtBottomEdge();
   // A range that cannot be sent: the message, and the box to put right.
   bool RangeRefused(const tavo::CaptureRequest& request);
+  // While the link waits on the printer (the serial layer's wait pump):
+  // the window stays live, so that Esc is heard, and a wait that lasts
+  // says so in the log until the next line comes.
+  void WaitSlice();
+  void RestartWait();
+
+ public:
+  // How long a wait lasts before the log says so.
+  static constexpr int kWaitNoticeMs = 300;
+
+ private:
 
   std::unique_ptr<tavo::CaptureEngine> engine_;
   tavo::CaptureResult result_;
@@ -82,6 +94,8 @@ class TFormTavo : public QDialog {
   bool capturing_ = false;
   bool captureStarted_ = false;
   bool commandLineRun_ = false;  // started by "tavo PORT START END"
+  QElapsedTimer waitClock_;      // since the request the link now waits on went out
+  int waitSeconds_ = 5;          // the time-out the capture runs with
   int exitCode_ = ecf::capture::kExitClosed;
   std::function<bool()> stopCheck_;
   std::function<const char*()> stopName_;

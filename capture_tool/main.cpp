@@ -14,6 +14,7 @@
 #include "platform/vcl/app_icon.h"
 #include "platform/vcl/display_check.h"
 #include "platform/vcl/message_box.h"
+#include "platform/vcl/translations.h"
 #include "protocol/line_text.h"
 #include "protocol/text_cp1252.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.talonex.tavo"));
   vcl::DisplayOpened();
+  vcl::LoadQtPortuguese();  // Qt's own texts (context menus) in Portuguese
   vcl::UseApplicationIcon();
   QApplication::setApplicationName(QStringLiteral("TAVO"));
 

@@ -24,6 +24,17 @@ enum class ExitRecipe {
   TimeCheck,  // must read as a time, else "Horário Inválido !" and the focus back
 };
 
+// The number a box holds, if any: what it takes as it is typed or pasted,
+// and what "&Executa" checks before anything is sent.
+enum class NumberForm {
+  None,     // text
+  Whole,    // digits only: the boxes that leaving pads with zeros
+  Decimal,  // digits, "," and "." and a leading "-": money, rates, quantities
+};
+
+// The number a box with this exit recipe holds.
+NumberForm NumberFormOf(ExitRecipe recipe);
+
 // A list-builder button: changes the record, returns the control that gets the focus.
 using ButtonAction = std::string (*)(PanelRecord&);
 
@@ -39,6 +50,7 @@ struct ControlDef {
   bool startChecked = false; // start state of a radio or check box
   ExitRecipe exit = ExitRecipe::None;
   int exitWidth = 0;
+  NumberForm number = NumberForm::None;  // set with the exit recipe (OnExit)
   std::vector<std::string> items;  // combo box items (cp1252)
   ButtonAction press = nullptr;    // list-builder buttons
 
@@ -46,6 +58,7 @@ struct ControlDef {
     ControlDef copy = *this;
     copy.exit = recipe;
     copy.exitWidth = width;
+    copy.number = NumberFormOf(recipe);
     return copy;
   }
   bool IsBox() const { return kind == ControlKind::Edit || kind == ControlKind::MaskEdit || kind == ControlKind::ReadOnlyEdit || kind == ControlKind::Combo; }

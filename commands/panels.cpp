@@ -55,6 +55,20 @@ const ControlIndex& Index() {
 
 }  // namespace
 
+NumberForm NumberFormOf(ExitRecipe recipe) {
+  switch (recipe) {
+    case ExitRecipe::Money:
+    case ExitRecipe::Rate:
+    case ExitRecipe::Quantity: return NumberForm::Decimal;
+    case ExitRecipe::Zeros: return NumberForm::Whole;
+    case ExitRecipe::None:
+    case ExitRecipe::Spaces:
+    case ExitRecipe::DateCheck:
+    case ExitRecipe::TimeCheck: break;
+  }
+  return NumberForm::None;
+}
+
 ControlDef Edit(const std::string& name, const std::string& label, int maxLength, const std::string& startText) {
   ControlDef c = Make(ControlKind::Edit, name, label);
   c.maxLength = maxLength;

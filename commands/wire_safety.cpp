@@ -45,6 +45,10 @@ std::string LabelOf(const std::string& control) {
   return def ? Named(def->label) : std::string{};
 }
 
+const char* NumberFormText(NumberForm form) {
+  return form == NumberForm::Whole ? "inteiro (só algarismos)" : "(algarismos, vírgula, ponto e o sinal de menos na frente)";
+}
+
 WireRefusal Refuse(WireFault fault, const std::string& control, const std::string& form) {
   WireRefusal r;
   r.fault = fault;
@@ -116,6 +120,7 @@ std::string InvalidValueMessage(WireFault fault, const std::string& label, const
     case WireFault::NotReduction: what = "um número de redução de " + form; break;
     case WireFault::NotDate: what = "uma data válida no formato " + form; break;
     case WireFault::NotTime: what = "um horário válido no formato " + form; break;
+    case WireFault::NotNumber: what = "um número " + form; break;
     case WireFault::ControlByte: return UnsafeTextMessage(label, control);
   }
   return Cp1252FromUtf8("O campo ") + BoxName(label, control) + Cp1252FromUtf8(" deve conter " + what + ".");
@@ -158,9 +163,53 @@ std::optional<WireRefusal> FindInvalidValue(int number, const PanelRecord& recor
   }
 }
 
+const char* NumberCharacters(NumberForm form) {
+  switch (form) {
+    case NumberForm::Whole: return "0123456789";
+    case NumberForm::Decimal: return "0123456789,.-";
+    case NumberForm::None: break;
+  }
+  return "";
+}
+
+bool IsNumberText(NumberForm form, std::string_view text) {
+  if (form == NumberForm::None) return true;
+  std::string kept;  // blanks aside
+  for (char c : text)
+    if (c != ' ') kept += c;
+  const std::string_view allowed = NumberCharacters(form);
+  bool digits = false;
+  for (char c : kept) {
+    if (allowed.find(c) == std::string_view::npos) return false;
+    digits = digits || IsDigit(c);
+  }
+  if (!digits) return true;  // a box left blank (a rate's "  ,  ")
+  if (form == NumberForm::Whole) return true;
+  std::size_t at = kept[0] == '-' ? 1 : 0;
+  bool comma = false;
+  for (; at < kept.size(); ++at) {
+    const char c = kept[at];
+    if (c == '-') return false;                         // a sign only in front
+    if (c == ',' && comma) return false;                // one decimal comma
+    if (c == '.' && comma) return false;                // thousands before it, not after
+    comma = comma || c == ',';
+  }
+  return true;
+}
+
+std::optional<WireRefusal> FindNotNumber(int number, const PanelRecord& record) {
+  const PanelDef* panel = PanelOf(number);
+  if (!panel) return std::nullopt;
+  for (const auto& control : panel->controls)
+    if (control.IsBox() && !IsNumberText(control.number, record.Text(control.name)))
+      return Refuse(WireFault::NotNumber, control.name, NumberFormText(control.number));
+  return std::nullopt;
+}
+
 std::optional<WireRefusal> CheckBeforeSending(int number, const PanelRecord& record) {
   if (auto unsafe = FindUnsafeText(number, record)) return unsafe;
-  return FindInvalidValue(number, record);
+  if (auto invalid = FindInvalidValue(number, record)) return invalid;
+  return FindNotNumber(number, record);
 }
 
 }  // namespace ecf

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/panel_def.h"
 #include "protocol/digits.h"
 #include "commands/panel_record.h"
 
@@ -24,11 +25,22 @@ bool IsDateDDMMYYYY(std::string_view text);  // "14/12/2023", a day that exists
 bool IsDateDDMMYY(std::string_view text);    // "14/12/23", a day that exists
 bool IsTimeHHMMSS(std::string_view text);    // "10:20:30", a real time of day
 
+// Numbers. The characters a number box takes as they are typed or pasted
+// ("" for a text box).
+const char* NumberCharacters(NumberForm form);
+// The box's text is a number of its form: blanks aside, digits (a whole
+// number) or digits with "." and at most one "," after them and a leading
+// "-" (a decimal one). A text holding no digit and nothing else than
+// blanks and marks is a box left blank, which passes (its normaliser or
+// the command fills it in); a text box passes whatever it holds.
+bool IsNumberText(NumberForm form, std::string_view text);
+
 enum class WireFault {
   ControlByte,    // ESC, "}" or a control byte in a box or list
   NotReduction,   // a reduction number box holds no reduction number
   NotDate,        // a date box holds no whole date of its form
   NotTime,        // a time box holds no whole time
+  NotNumber,      // a number box (price, quantity, value...) holds no number
 };
 
 struct WireRefusal {
@@ -51,8 +63,13 @@ std::optional<WireRefusal> FindUnsafeText(int number, const PanelRecord& record)
 // the reading by dates; nothing for the Leitura X).
 std::optional<WireRefusal> FindInvalidValue(int number, const PanelRecord& record);
 
-// Both checks, the bytes first: what "&Executa", ecfctl compose and ecfctl
-// send run before composing.
+// The first number box of command `number`'s panel, in tab order, whose
+// text is no number of its form (IsNumberText).
+std::optional<WireRefusal> FindNotNumber(int number, const PanelRecord& record);
+
+// Every check, the bytes first, then the reading's values, then the
+// numbers: what "&Executa", ecfctl compose and ecfctl send run before
+// composing.
 std::optional<WireRefusal> CheckBeforeSending(int number, const PanelRecord& record);
 
 // The messages, for a box named `control` whose label is `label` (cp1252);

@@ -12,10 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building the programs and running them: the compiler, CMake and Ninja, Qt,
-# RE2 (the regular expressions of ecfctl run), and the fonts the windows ask
-# for first.
-run=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libre2-dev libgl-dev
+# Building the programs and running them: the compiler, CMake and Ninja, Qt
+# and its Portuguese texts, RE2 (the regular expressions of ecfctl run), and
+# the fonts the windows ask for first.
+run=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-translations-l10n libre2-dev libgl-dev
      fonts-dejavu-core fonts-liberation)
 # The tests: GoogleTest; a virtual X display, its tools and the X headers for
 # the tests on a display; the validators of the install tree's desktop

@@ -30,6 +30,7 @@ CaptureLog::CaptureLog(QPlainTextEdit* memo, bool leadingEmptyLine)
 }
 
 void CaptureLog::Clear() {
+  passing_ = false;
   pending_.clear();
   timer_->stop();
   dropped_ = 0;
@@ -51,6 +52,7 @@ void CaptureLog::Flush() {
   timer_->stop();
   sinceFlush_.restart();
   if (pending_.isEmpty()) return;
+  ClearPassing();
   QTextCursor cursor(memo_->document());
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
@@ -64,6 +66,30 @@ void CaptureLog::Flush() {
   Trim();
   QScrollBar* bar = memo_->verticalScrollBar();
   bar->setValue(bar->maximum());
+}
+
+void CaptureLog::ShowPassing(const QString& line) {
+  Flush();
+  ClearPassing();
+  QTextCursor cursor(memo_->document());
+  cursor.movePosition(QTextCursor::End);
+  if (!(memo_->document()->isEmpty() && !leadingEmptyLine_)) cursor.insertBlock();
+  cursor.insertText(line);
+  passing_ = true;
+  QScrollBar* bar = memo_->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
+
+void CaptureLog::ClearPassing() {
+  if (!passing_) return;
+  passing_ = false;
+  QTextDocument* document = memo_->document();
+  const QTextBlock last = document->lastBlock();
+  QTextCursor cursor(document);
+  // The line and the line end before it (the whole text when it is alone).
+  cursor.setPosition(last.blockNumber() > 0 ? last.position() - 1 : 0);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
 }
 
 void CaptureLog::Trim() {

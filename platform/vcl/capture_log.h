@@ -33,6 +33,12 @@ class CaptureLog : public QObject {
   void Append(const QString& line);
   // Everything pending goes into the memo now.
   void Flush();
+  // A passing line under the last one (what a lasting wait is waiting
+  // for), shown at once; the next line that comes, or ClearPassing, takes
+  // it away.
+  void ShowPassing(const QString& line);
+  void ClearPassing();
+  bool PassingShown() const { return passing_; }
   // Lines dropped from the top because they are in the file.
   long long Dropped() const { return dropped_; }
   QPlainTextEdit* Memo() const { return memo_; }
@@ -46,6 +52,7 @@ class CaptureLog : public QObject {
   QTimer* timer_;
   QElapsedTimer sinceFlush_;
   long long dropped_ = 0;
+  bool passing_ = false;
 };
 
 // The memo's first line once lines have been dropped.

@@ -14,6 +14,50 @@ constexpr char kQtMetaChars[] = "AaNnXx90DdHhBb#><!{}[]\\;";
 
 bool IsInputChar(char c) { return c != '\0' && std::strchr(kInputChars, c) != nullptr; }
 
+// Mask characters of positions that may stay empty.
+bool IsOptional(char maskChar) { return maskChar != '\0' && std::strchr("9#lac", maskChar) != nullptr; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Characters that separate the parts of a date, a time or a number.
+bool IsSeparator(char c) { return c != '\0' && std::strchr("/:.,-", c) != nullptr; }
+
+// A pasted separator standing for the mask's literal between two groups.
+bool SeparatesAs(char pasted, char literal) {
+  if (pasted == literal) return true;
+  switch (literal) {
+    case '/': return pasted == '-' || pasted == '.';
+    case ':':
+    case ',': return pasted == '.';
+    default: return false;
+  }
+}
+
+int Number(const std::string& digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+bool IsLeapYear(int year, bool twoDigits) {
+  if (twoDigits) return year % 4 == 0;
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool IsCalendarDay(int day, int month, int year, bool twoDigitYear) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const int most = kDays[month - 1] + (month == 2 && IsLeapYear(year, twoDigitYear) ? 1 : 0);
+  return day <= most;
+}
+
+// Code points of a UTF-8 text (a box counts characters, not bytes).
+int Characters(std::string_view text) {
+  int n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
 char QtInputChar(char vclChar) {
   switch (vclChar) {
     case '9': return '0';  // digit or nothing: Qt's "0"
@@ -243,6 +287,170 @@ bool EditMask::HasInputFrom(int position) const {
 
 bool EditMask::ClickSelectsAll(const std::string& display, int wanted, bool entering) const {
   return IsWhole(display) && (entering || wanted >= TypedEnd(display));
+}
+
+bool EditMask::TakesKey(char c, int cursor, int selectionStart, int selectionLength) const {
+  if (IsEmpty()) return true;
+  const bool selecting = selectionLength > 0;
+  const std::size_t from = static_cast<std::size_t>(std::max(selecting ? selectionStart : cursor, 0));
+  for (std::size_t i = from; i < slots_.size(); ++i) {
+    const Slot& slot = slots_[i];
+    if (slot.literal) continue;
+    if (Accepts(slot, c)) return true;
+    // The blank clears an optional position, where nothing is selected
+    // (over a selection it would only wipe the value out).
+    if (!selecting && c == blank_ && IsOptional(slot.ch)) return true;
+  }
+  if (selecting) return false;
+  for (std::size_t i = from; i < slots_.size(); ++i)
+    if (slots_[i].literal && slots_[i].ch == c) return true;
+  return false;
+}
+
+bool EditMask::OnlyDigits() const {
+  bool any = false;
+  for (const Slot& slot : slots_) {
+    if (slot.literal) continue;
+    if (slot.ch != '0' && slot.ch != '9') return false;
+    any = true;
+  }
+  return any;
+}
+
+std::optional<std::string> EditMask::DisplayFromPaste(std::string_view pasted) const {
+  if (IsEmpty()) return std::nullopt;
+  const bool digits = OnlyDigits();
+  // A date copied with a slash after it still reads as the date; a sign
+  // in front is no separator, and is not dropped.
+  const auto around = [this, digits](char c) {
+    return IsBlank(c) ||
+           (digits && std::any_of(slots_.begin(), slots_.end(), [c](const Slot& s) { return s.literal && s.ch == c; }));
+  };
+  std::size_t first = 0, last = pasted.size();
+  while (first < last && around(pasted[first])) ++first;
+  while (last > first && around(pasted[last - 1])) --last;
+  const std::string_view text = pasted.substr(first, last - first);
+  if (text.empty()) return std::nullopt;
+  if (digits) return DigitGroupsFromPaste(text);
+
+  // Any other mask: the characters, literals aside, position by position.
+  std::vector<const Slot*> inputs;
+  for (const Slot& slot : slots_)
+    if (!slot.literal) inputs.push_back(&slot);
+  std::string data;
+  for (char c : text) {
+    const bool literal = std::any_of(slots_.begin(), slots_.end(), [c](const Slot& s) { return s.literal && s.ch == c; });
+    if (literal) continue;
+    if (data.size() >= inputs.size() || !Accepts(*inputs[data.size()], c)) return std::nullopt;
+    data += Cased(*inputs[data.size()], c);
+  }
+  if (reverse_) data.insert(0, inputs.size() - data.size(), ' ');
+  return Lay(data, blank_);
+}
+
+std::optional<std::string> EditMask::DigitGroupsFromPaste(std::string_view text) const {
+  // The mask's groups of digit positions, and the literal in front of each.
+  struct Group {
+    std::size_t width = 0;
+    char before = '\0';
+  };
+  std::vector<Group> groups;
+  bool inGroup = false;
+  char literal = '\0';
+  for (const Slot& slot : slots_) {
+    if (slot.literal) {
+      if (inGroup || literal == '\0' || literal == ' ') literal = slot.ch;
+      inGroup = false;
+      continue;
+    }
+    if (!inGroup) groups.push_back({0, groups.empty() ? '\0' : literal});
+    inGroup = true;
+    ++groups.back().width;
+  }
+  std::size_t positions = 0;
+  for (const Group& g : groups) positions += g.width;
+
+  // The text's runs of digits, and the one separator between two runs
+  // (blanks beside it do not count).
+  std::vector<std::string> fields(1);
+  std::vector<char> separators;
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsDigit(text[i])) {
+      fields.back() += text[i++];
+      continue;
+    }
+    char separator = '\0';
+    for (; i < text.size() && !IsDigit(text[i]); ++i) {
+      if (IsBlank(text[i])) continue;
+      if (!IsSeparator(text[i]) || separator != '\0') return std::nullopt;
+      separator = text[i];
+    }
+    if (separator == '\0') return std::nullopt;
+    separators.push_back(separator);
+    fields.emplace_back();
+  }
+
+  const auto all = [&groups](char c, std::size_t width) {
+    return std::all_of(groups.begin() + 1, groups.end(), [c](const Group& g) { return g.before == c; }) &&
+           std::all_of(groups.begin(), groups.end(), [width](const Group& g) { return g.width == width; });
+  };
+  const bool date = groups.size() == 3 && groups[1].before == '/' && groups[2].before == '/' && groups[0].width == 2 &&
+                    groups[1].width == 2 && (groups[2].width == 2 || groups[2].width == 4);
+  const bool time = (groups.size() == 2 || groups.size() == 3) && all(':', 2);
+  const bool decimals = groups.size() == 2 && groups[1].before == ',';
+
+  std::vector<std::string> values;
+  if (fields.size() == 1 && fields[0].size() == positions) {
+    // Every digit of the box in one run: position by position.
+    std::size_t at = 0;
+    for (const Group& g : groups) {
+      values.push_back(fields[0].substr(at, g.width));
+      at += g.width;
+    }
+  } else if (fields.size() == 1 && decimals) {
+    values = {fields[0], ""};
+  } else if (fields.size() == groups.size()) {
+    for (std::size_t k = 0; k < separators.size(); ++k)
+      if (!SeparatesAs(separators[k], groups[k + 1].before)) return std::nullopt;
+    values = fields;
+  } else {
+    return std::nullopt;
+  }
+
+  std::string data;
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    std::string value = values[k];
+    const std::size_t width = groups[k].width;
+    const bool year = date && k == 2;
+    if (year && width == 2 && value.size() == 4) value.erase(0, 2);
+    if (year && width == 4 && value.size() != 4) return std::nullopt;  // no century is guessed
+    if (value.size() > width) return std::nullopt;
+    if (decimals && k == 1)
+      value.append(width - value.size(), '0');
+    else
+      value.insert(0, width - value.size(), '0');
+    values[k] = value;
+    data += value;
+  }
+  if (date && !IsCalendarDay(Number(values[0]), Number(values[1]), Number(values[2]), groups[2].width == 2))
+    return std::nullopt;
+  if (time && (Number(values[0]) > 23 || Number(values[1]) > 59 || (values.size() > 2 && Number(values[2]) > 59)))
+    return std::nullopt;
+  return Lay(data, blank_);
+}
+
+std::optional<std::string> PlainPaste(std::string_view pasted, std::string_view accepted, int room) {
+  const auto around = [accepted](char c) { return c == '\r' || c == '\n' || (!accepted.empty() && IsBlank(c)); };
+  std::size_t first = 0, last = pasted.size();
+  while (first < last && around(pasted[first])) ++first;
+  while (last > first && around(pasted[last - 1])) --last;
+  const std::string_view text = pasted.substr(first, last - first);
+  if (text.empty()) return std::nullopt;
+  if (!accepted.empty())
+    for (char c : text)
+      if (accepted.find(c) == std::string_view::npos) return std::nullopt;
+  if (Characters(text) > room) return std::nullopt;
+  return std::string(text);
 }
 
 int EditMask::ClickPosition(const std::string& display, int wanted) const {

@@ -14,7 +14,9 @@
 //   3. the character shown for an empty position (default "_").
 // Positions hold single-byte characters.
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vcl {
@@ -65,6 +67,30 @@ class EditMask {
   // there has somewhere to go).
   bool HasInputFrom(int position) const;
 
+  // What typing does. A character typed with the cursor at `cursor`, or
+  // over the positions selected from `selectionStart` on when
+  // `selectionLength` is above 0: true when the box takes it, that is when
+  // an input position there or after it accepts the character, or, with
+  // nothing selected, when it is a literal standing there or after it (the
+  // cursor then moves past it, as typing "01/" does). A character the box
+  // does not take must leave the box as it is: a selection stays selected.
+  bool TakesKey(char c, int cursor, int selectionStart, int selectionLength) const;
+
+  // What a paste does. The value a pasted text plainly is, as the box shows
+  // it whole, or nothing when it is none (the box stays as it was). Blanks
+  // around the text do not count, nor does the mask's own separator there. For a mask of digit
+  // groups (a date, a time, a reduction, a rate, the time-out) the text is
+  // read as its groups: each group's digits separated by the mask's
+  // literal, or by one of its stand-ins ("-" or "." in a date, "." in a
+  // time or before decimals), a short group taking zeros in front
+  // ("1/12/26" reads 01/12/26), decimals taking zeros behind ("5" in a rate
+  // reads 05,00), a four-digit year shortened to a two-digit year box;
+  // every digit of the box in one run ("011226") is read position by
+  // position. A date must be a day of the calendar and a time a time of
+  // day. Any other mask takes the text's characters, literals aside, each
+  // where its position accepts it.
+  std::optional<std::string> DisplayFromPaste(std::string_view pasted) const;
+
  private:
   enum class Case { Keep, Upper, Lower };
   struct Slot {
@@ -74,6 +100,8 @@ class EditMask {
   };
 
   bool Accepts(const Slot& slot, char c) const;
+  bool OnlyDigits() const;
+  std::optional<std::string> DigitGroupsFromPaste(std::string_view text) const;
   bool Filled(const std::string& display, std::size_t i) const;
   // Just past the last typed input position (0 when none is typed).
   int TypedEnd(const std::string& display) const;
@@ -90,5 +118,13 @@ class EditMask {
   char blank_ = '_';
   bool reverse_ = false;  // "!": blanks kept on the left
 };
+
+// What a paste into a box without a mask inserts: `pasted` with line ends
+// around it dropped (and every blank around it too when the box takes only
+// `accepted` characters), or nothing when a character is not among
+// `accepted` ("" takes any) or the text would not fit the `room` left
+// (characters, counted as the box counts them). A box never cuts a paste
+// short in silence.
+std::optional<std::string> PlainPaste(std::string_view pasted, std::string_view accepted, int room);
 
 }  // namespace vcl

@@ -46,7 +46,10 @@ void StatusBar::paintEvent(QPaintEvent*) {
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, panels_[i].text);
+    // A text too long for its panel keeps its start and its end (a file's name).
+    const QRect text = r.adjusted(3, 1, -2, -1);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(panels_[i].text, Qt::ElideMiddle, text.width()));
   }
 }
 

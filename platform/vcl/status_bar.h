@@ -1,5 +1,6 @@
 // The VCL status bar: a row of panels of fixed widths, each a sunken field
-// with one line of text; the last panel reaches to the right edge.
+// with one line of text (cut in its middle when too long for the panel);
+// the last panel reaches to the right edge.
 #pragma once
 #include <QString>
 #include <QWidget>

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <cstring>
 
+#include "platform/vcl/translations.h"
 #include "tests/display/x_display.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     QApplication app(argc, argv);
+    vcl::LoadQtPortuguese();  // as provex and tavo do
     QApplication::setApplicationName(QStringLiteral("Talonex"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ::testing::InitGoogleTest(&argc, argv);

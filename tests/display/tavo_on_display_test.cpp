@@ -1,14 +1,18 @@
 // tavo's window and provex's on a real (virtual) X display, where a tool
 // window closing does not end the event loop by itself: every way the window
 // closes ends the program, with the exit status the command line uses, and
-// nothing keeps the port locked behind it.
+// nothing keeps the port locked behind it. tavo's window in this process: a
+// date pasted into its range, a wait on the printer that says so in the log
+// and hears Esc.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,7 +20,10 @@
 #include <memory>
 
 #include "bench/form_ecf.h"
+#include "capture_tool/form_tavo.h"
 #include "commands/clock.h"
+#include "emulator/fronts.h"
+#include "platform/klvecf/klvecf_link.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "platform/vcl/bevel_panel.h"
 #include "platform/vcl/masked_edit.h"
@@ -162,6 +169,131 @@ TEST_F(TavoOnDisplay, ProvexCloseBoxInMidCaptureStopsTheReadingAndKeepsItsLines)
   EXPECT_FALSE(printer.front.ReadingRunning());
   ecf::AppClock().Release();
   QDir::setCurrent(before);
+}
+
+// ---- tavo's window in this process ------------------------------------------
+
+class TavoWindowOnDisplay : public TavoOnDisplay {
+ protected:
+  void Show(ecf::PrinterLinkBinding& link, int timeoutSeconds = 5) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    form = std::make_unique<TFormTavo>(link);
+    form->SetDriveDir(drive.path().toStdString());
+    form->SetTimeoutSeconds(timeoutSeconds);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  template <class T = QWidget>
+  T* Find(const char* name) const {
+    T* w = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Click(QWidget* w) { ASSERT_TRUE(ClickAt(w->mapToGlobal(w->rect().center()))); }
+  // Types a range with real keys, each box entered by a click.
+  void TypeRange(const char* start, const char* end) {
+    for (const auto& [name, text] : {std::pair{"EdInicial", start}, std::pair{"EdFinal", end}}) {
+      auto* box = Find<vcl::MaskedEdit>(name);
+      Click(box);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, kBoundMs));
+      ASSERT_TRUE(TypeText(QString::fromLatin1(text)));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return box->Text() == QString::fromLatin1(text); }, kBoundMs));
+    }
+  }
+  QString Log() const { return Find<QPlainTextEdit>("MemoTavo")->toPlainText(); }
+
+  vcl::MessageRecorder messages;
+  std::unique_ptr<TFormTavo> form;
+};
+
+// "01/12/2026" pasted into tavo's DD/MM/YY range reads 01/12/26; what is
+// no date is refused and the box stays as it was.
+TEST_F(TavoWindowOnDisplay, APastedDateIsTheDateItPlainlyIs) {
+  ecf::emu::EmulatedPrinter printer;
+  ecf::emu::InProcessPrinterLink link(printer);
+  Show(link);
+  Click(Find("Data"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Find<QRadioButton>("Data")->isChecked(); }, kBoundMs));
+  auto* start = Find<vcl::MaskedEdit>("EdInicial");
+  Click(start);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }, kBoundMs));
+  QSignalSpy refused(start, &vcl::MaskedEdit::PasteRefused);
+  {
+    const ClipboardText clip(QStringLiteral("01/12/2026"));
+    ASSERT_TRUE(clip.Ready());
+    ASSERT_TRUE(SendKeys(form->winId(), {"ctrl+v"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->displayText() == QStringLiteral("01/12/26"); }, kBoundMs))
+        << start->displayText().toStdString();
+    EXPECT_EQ(start->Text(), QStringLiteral("011226"));
+  }
+  {
+    const ClipboardText clip(QStringLiteral("abc"));
+    ASSERT_TRUE(clip.Ready());
+    ASSERT_TRUE(SendKeys(form->winId(), {"ctrl+v"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.count() == 1; }, kBoundMs));
+    EXPECT_EQ(start->Text(), QStringLiteral("011226"));
+  }
+  EXPECT_TRUE(printer.Received().empty());
+}
+
+// A printer slow to answer (a line at 100 baud takes seconds): once a wait
+// lasts, the log says what it waits for; Esc pressed then is heard, and the
+// reading is stopped as soon as the line in flight has come, the printer
+// told so.
+TEST_F(TavoWindowOnDisplay, ALastingWaitShowsInTheLogAndEscStopsTheReading) {
+  ecf::test::EmulatorOnPty printer({}, 100);
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  ecf::serial::PortMap ports;
+  ports.Map(1, printer.Device());
+  ecf::klvecf::KlvecfLink link(ports);
+  Show(link, 20);
+  TypeRange("1", "40");
+  const QString waiting = QStringLiteral("Aguardando a resposta da impressora (até 20 s)...");
+  bool sawWaiting = false, escPressed = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (escPressed || !Log().contains(waiting)) return;
+    sawWaiting = true;
+    poll.stop();
+    escPressed = SendKeys(form->winId(), {"Escape"});
+  });
+  poll.start(20);
+  ASSERT_TRUE(SendKeys(form->winId(), {"Return"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return escPressed && !form->Capturing(); }, 30000));
+  EXPECT_TRUE(sawWaiting);
+  EXPECT_EQ(form->LastResult().end, ecf::capture::Ending::Stopped);
+  const std::vector<std::string> log = printer.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "<ESC>.41N}");
+  EXPECT_LT(std::count(log.begin(), log.end(), "<ESC>.++}"), 10);  // far from the 40 reductions
+  EXPECT_FALSE(Log().contains(waiting));  // the line went once the wait was over
+  form.reset();
+}
+
+// A silent printer: the log says so for the whole time-out, the one the
+// reading runs with.
+TEST_F(TavoWindowOnDisplay, ASilentPrinterIsWaitedForInTheLog) {
+  ecf::emu::Faults silent;
+  silent.silent = true;
+  ecf::test::EmulatorOnPty printer(silent);
+  ASSERT_TRUE(printer.started) << printer.front.Error();
+  ecf::serial::PortMap ports;
+  ports.Map(1, printer.Device());
+  ecf::klvecf::KlvecfLink link(ports);
+  Show(link, 2);
+  TypeRange("1", "3");
+  const QString waiting = QStringLiteral("Aguardando a resposta da impressora (até 2 s)...");
+  bool sawWaiting = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { sawWaiting = sawWaiting || Log().contains(waiting); });
+  poll.start(20);
+  ASSERT_TRUE(SendKeys(form->winId(), {"Return"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Capturing() && !form->isVisible(); }, 15000));
+  EXPECT_TRUE(sawWaiting);
+  EXPECT_EQ(form->LastResult().end, ecf::capture::Ending::NoAnswer);
+  form.reset();
 }
 
 // Where no display can be opened at all, or one is named that cannot be

@@ -1,7 +1,9 @@
 #include "tests/display/x_display.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
@@ -133,6 +135,21 @@ Program::~Program() {
 
 RunResult Program::WaitForExit(int timeoutMs) { return Finish(*process_, timeoutMs); }
 
+ClipboardText::ClipboardText(const QString& text, int timeoutMs)
+    : owner_(QStringLiteral(CLIPBOARD_OWNER_PATH), {text}) {
+  if (!owner_.Started()) return;
+  QProcess& p = owner_.Process();
+  const bool said = QTest::qWaitFor([&] { return p.canReadLine() || p.state() == QProcess::NotRunning; }, timeoutMs);
+  if (!said || p.readLine().trimmed() != "pronto") return;
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  ready_ = QTest::qWaitFor(
+      [&] {
+        return clipboard->text(QClipboard::Clipboard) == text &&
+               (!clipboard->supportsSelection() || clipboard->text(QClipboard::Selection) == text);
+      },
+      timeoutMs);
+}
+
 RunResult RunProgram(const QString& path, const QStringList& args, int timeoutMs) {
   Program program(path, args);
   if (!program.Started()) return {};
@@ -185,9 +202,30 @@ bool TypeText(const QString& text) {
   return r.finished && r.exitCode == 0;
 }
 
+namespace {
+
+// Where the pointer is; null when unknown.
+QPoint PointerAt() {
+  const RunResult r = Xdotool({"getmouselocation", "--shell"});
+  if (!r.finished || r.exitCode != 0) return {};
+  QPoint at;
+  for (const QString& line : r.out.split('\n')) {
+    if (line.startsWith(QLatin1String("X="))) at.setX(line.mid(2).toInt());
+    if (line.startsWith(QLatin1String("Y="))) at.setY(line.mid(2).toInt());
+  }
+  return at;
+}
+
+}  // namespace
+
 bool ClickAt(const QPoint& screenPoint, int button) {
-  const RunResult r = Xdotool({"mousemove", "--sync", QString::number(screenPoint.x()),
-                               QString::number(screenPoint.y()), "click", QString::number(button)});
+  // "--sync" waits for the pointer to move: where it is already, it would
+  // wait for ever, so it is not moved there again.
+  QStringList args;
+  if (PointerAt() != screenPoint)
+    args << "mousemove" << "--sync" << QString::number(screenPoint.x()) << QString::number(screenPoint.y());
+  args << "click" << QString::number(button);
+  const RunResult r = Xdotool(args);
   return r.finished && r.exitCode == 0;
 }
 

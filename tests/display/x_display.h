@@ -66,6 +66,20 @@ class Program {
   bool started_ = false;
 };
 
+// A text on the X clipboard and on the primary selection, held by a program
+// of its own (another X client, as a person's copy in another program) while
+// this object lives. Ready once this process's clipboard reads the text
+// through the server.
+class ClipboardText {
+ public:
+  explicit ClipboardText(const QString& text, int timeoutMs = 10000);
+  bool Ready() const { return ready_; }
+
+ private:
+  Program owner_;
+  bool ready_ = false;
+};
+
 // Runs a program under the display to its end, at most `timeoutMs`.
 RunResult RunProgram(const QString& path, const QStringList& args, int timeoutMs = 20000);
 

@@ -98,6 +98,7 @@ TEST_F(Activation, EveryReturnPutsTheDefaultsBackAndKeepsTheSelection) {
 }
 
 TEST_F(Activation, ExecutaAfterAMessageSendsTheShownCommandFreshlyComposed) {
+  QTest::mouseClick(Find("Com1"), Qt::LeftButton);
   Select("Esc13");
   vcl::ShowMessage(form.get(), QStringLiteral("x"));
   QTest::mouseClick(Find("Sim13"), Qt::LeftButton);

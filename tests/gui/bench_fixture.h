@@ -1,6 +1,7 @@
 // The bench's main window on the offscreen platform, behind a link chosen
 // by the test: the emulated printer in-process, or a link that records the
-// calls made to it. The clock is fixed at 14/12/2023 10:20:30.
+// calls made to it. The clock is fixed at 14/12/2023 10:20:30. "&Executa"
+// sends only with a port open (OpenPort).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -71,6 +72,12 @@ class BenchWindow : public ::testing::Test {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  // Clicks a port's radio; the port is then open.
+  void OpenPort(int port) {
+    QTest::mouseClick(Find(QString("Com%1").arg(port)), Qt::LeftButton);
+    ASSERT_EQ(form->OpenedPort(), port);
   }
 
   template <class T = QWidget>

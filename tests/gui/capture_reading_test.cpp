@@ -165,7 +165,7 @@ class Capture : public ::testing::Test {
     ecf::AppClock().Release();
   }
 
-  // The window on the emulated printer, with TAVO selected.
+  // The window on the emulated printer, Com1 open, with TAVO selected.
   void Start(ecf::emu::PrinterOptions options = {}, ecf::emu::Faults faults = {}) {
     printer = std::make_unique<ecf::emu::EmulatedPrinter>(options, faults);
     startState = std::make_unique<ecf::emu::EmulatedPrinter>(*printer);
@@ -179,6 +179,8 @@ class Capture : public ::testing::Test {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Find<QRadioButton>("Com1")->click();
+    ASSERT_EQ(form->OpenedPort(), 1);
     QTest::mouseClick(Find<vcl::BevelPanel>("TAVO"), Qt::LeftButton);
   }
 
@@ -388,8 +390,7 @@ TEST_F(Capture, ClosingTheWindowStopsTheCaptureFirst) {
 
 // "&Executa" and the port radios while the loop runs: ignored.
 TEST_F(Capture, ARunningCaptureIgnoresExecutaAndThePortRadios) {
-  Start();
-  Find<QRadioButton>("Com1")->click();
+  Start();  // Com1 open
   ASSERT_EQ(link->opened, std::vector<int>{1});
   bool radiosGreyed = true;
   link->afterLineRequest = [&](int requests) {

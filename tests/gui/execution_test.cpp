@@ -95,6 +95,7 @@ TEST_F(Execution, StartStateCommandsOfTheReadingPanels) {
       {"Esc28", kEsc + ".28A}"}, {"Esc29", kEsc + ".291}"},        {"Esc41", kEsc + ".41S}"},
       {"Esc50", kEsc + ".50SSSSS}"}, {"Esc05", kEsc + ".05}"},    {"ESC48", kEsc + ".48N}"},
   };
+  OpenPort(1);
   for (const auto& c : cases) {
     Select(c.button);
     PressExecuta();
@@ -105,6 +106,7 @@ TEST_F(Execution, StartStateCommandsOfTheReadingPanels) {
 }
 
 TEST_F(Execution, MemoRespostaHoldsOnlyTheLastReply) {
+  OpenPort(1);
   Select("Esc23");
   PressExecuta();
   PressExecuta();
@@ -112,6 +114,7 @@ TEST_F(Execution, MemoRespostaHoldsOnlyTheLastReply) {
 }
 
 TEST_F(Execution, TooLongACommandIsRefusedAndNothingSent) {
+  OpenPort(1);
   Select("Esc33");
   form->Record().SetText("EdDescricao33", std::string(600, '1'));
   form->Panels().Refresh();
@@ -122,8 +125,38 @@ TEST_F(Execution, TooLongACommandIsRefusedAndNothingSent) {
   EXPECT_TRUE(Find("BtEnvia")->isEnabled());
 }
 
+// With no port open nothing goes out, nothing shows as sent, and the
+// status bar says which port to choose.
+TEST_F(Execution, ExecutaWithNoPortOpenSendsNothingAndSaysWhichPortToChoose) {
+  Select("Esc23");
+  PressExecuta();
+  EXPECT_TRUE(printer.Received().empty());
+  EXPECT_TRUE(Find<QPlainTextEdit>("MemoComando")->toPlainText().isEmpty());
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(Find<vcl::StatusBar>("ECFBarra")->PanelText(2),
+            QString::fromUtf8("Nada foi enviado: nenhuma porta aberta. Escolha a porta (Com1 a Com5)."));
+
+  // After a port that was open could not be opened again, the port to choose is named.
+  OpenPort(2);
+  PressExecuta();
+  ASSERT_EQ(printer.Received().size(), 1u);
+  RecordingLink failing;
+  Open(failing);
+  OpenPort(3);
+  failing.openSucceeds = false;
+  QTest::mouseClick(Find("Com3"), Qt::LeftButton);  // the checked radio again: its port is gone
+  ASSERT_EQ(form->OpenedPort(), 0);
+  failing.calls.clear();
+  Select("Esc23");
+  PressExecuta();
+  EXPECT_TRUE(failing.calls.empty());
+  EXPECT_EQ(Find<vcl::StatusBar>("ECFBarra")->PanelText(2),
+            QString::fromUtf8("Nada foi enviado: nenhuma porta aberta. Escolha Com3 em Porta."));
+}
+
 TEST_F(Execution, SilentPrinterGivesAnEmptyReply) {
   printer.SetFaults(ecf::emu::Faults{true});
+  OpenPort(1);
   Select("Esc23");
   PressExecuta();
   EXPECT_EQ(Find<QPlainTextEdit>("MemoResposta")->toPlainText(), "");
@@ -136,6 +169,7 @@ TEST_F(Execution, LinkErrorGetsAClearMessage) {
   link.reply.clear();
   link.error = "o dispositivo /dev/ttyUSB0 foi desconectado (removido ou fechado)";
   Open(link);
+  OpenPort(1);
   Select("Esc23");
   PressExecuta();
   ASSERT_EQ(messages.Requests().size(), 1u);
@@ -146,6 +180,8 @@ TEST_F(Execution, LinkErrorGetsAClearMessage) {
 TEST_F(Execution, HandshakeRadiosPickTheExchange) {
   RecordingLink link;
   Open(link);
+  OpenPort(1);
+  link.calls.clear();
   Select("Esc23");
   PressExecuta();
   QTest::mouseClick(Find("RadioButton1"), Qt::LeftButton);
@@ -176,6 +212,7 @@ std::set<QString> HourglassControls(const bench::FormECF& form) {
 TEST_F(Execution, HourglassOnExactlyTheListedControlsWhileTheExchangeRuns) {
   RecordingLink link;
   Open(link);
+  OpenPort(1);
   std::set<QString> during;
   link.duringExchange = [&] { during = HourglassControls(*form); };
   Select("Esc23");
@@ -192,6 +229,7 @@ TEST_F(Execution, HourglassOnExactlyTheListedControlsWhileTheExchangeRuns) {
 TEST_F(Execution, ExecutaIsDisabledWhileTheExchangeRuns) {
   RecordingLink link;
   Open(link);
+  OpenPort(1);
   bool enabledDuring = true;
   link.duringExchange = [&] { enabledDuring = Find("BtEnvia")->isEnabled(); };
   Select("Esc23");

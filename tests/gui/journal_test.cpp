@@ -4,12 +4,15 @@
 // written says so once in the status bar and holds nothing up.
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "bench/command_line.h"
 #include "bench/journal.h"
+#include "commands/catalogue.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "platform/vcl/status_bar.h"
 #include "tests/e2e/ecfctl_runner.h"
@@ -73,6 +76,40 @@ TEST_F(JournalWindow, SessionReplaysWithEcfctlRun) {
   const ecf::test::EcfctlRun replay = ecf::test::RunEcfctl({"run", "--emulate", "--timeout", "2", path.toStdString()});
   EXPECT_EQ(replay.exitCode, 0) << text << replay.out << replay.err;
   EXPECT_NE(replay.out.find("5 passed, 0 failed\n"), std::string::npos) << replay.out;
+}
+
+// Where the exchanges go: the status bar names the journal's file from the
+// start until something else takes its place (for a few seconds at most),
+// the About box whenever it opens.
+TEST_F(JournalWindow, TheJournalIsNamedAtStartAndInTheAboutBox) {
+  const QString path = dir.filePath("dia.ecf");
+  bench::Journal journal(path);
+  form->SetJournal(&journal);
+  EXPECT_EQ(StatusHint(), QString::fromUtf8("Diário: ") + path);
+  Select("Esc23");
+  EXPECT_EQ(StatusHint().toStdString(), ecf::Utf8FromCp1252(ecf::Lookup(23)->hint));
+
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "a journal" : "none");
+    if (!kept) form->SetJournal(nullptr);
+    QString shown, tip;
+    QTimer::singleShot(0, [&] {
+      QWidget* about = QApplication::activeModalWidget();
+      ASSERT_NE(about, nullptr);
+      const auto* line = about->findChild<QLabel*>("LDiario");
+      ASSERT_NE(line, nullptr);
+      shown = line->text();
+      tip = line->toolTip();
+      about->close();
+    });
+    QTest::mouseClick(Find("BtKalvo"), Qt::LeftButton);
+    if (kept) {
+      EXPECT_EQ(tip, QString::fromUtf8("Diário: ") + path);
+      EXPECT_TRUE(shown.endsWith(QStringLiteral("dia.ecf"))) << shown.toStdString();
+    } else {
+      EXPECT_EQ(shown, QString::fromUtf8("Diário: nenhum (--no-journal)"));
+    }
+  }
 }
 
 TEST_F(JournalWindow, DailyFileInTheDataFolder) {

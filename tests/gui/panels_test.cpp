@@ -126,6 +126,7 @@ TEST_F(Panels, LeavingABoxRunsItsNormaliser) {
 }
 
 TEST_F(Panels, ExecutaLeavesTheBoxFirst) {
+  OpenPort(1);
   // By the mouse and by its key: "5" in the rate box means 5,00 percent
   // only once the box has been left.
   for (bool byKey : {false, true}) {
@@ -156,6 +157,7 @@ struct CheckCase {
 // activation after the message presets some of these boxes) and puts the
 // focus back; Executa sends nothing until the box is put right.
 TEST_F(Panels, FailedDateOrTimeCheckKeepsTheBoxAndTheCommandBack) {
+  OpenPort(1);
   const CheckCase cases[] = {
       {"Esc14", "EdData", "31/02/2000", "Data Inválida !"},
       {"Esc24", "EdData24", "1412", "Data Inválida !"},

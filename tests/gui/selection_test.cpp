@@ -107,6 +107,7 @@ TEST_F(Selection, ClockOf35IsSetBeforeTheSequence) {
 // CurrentCommand follows the selection: a release that selects nothing
 // leaves it, and Executa sends the command the window shows.
 TEST_F(Selection, ReleasesThatSelectNothingKeepTheCommand) {
+  OpenPort(1);
   Select("Esc01");
   ASSERT_EQ(form->CurrentCommand(), "01");
 

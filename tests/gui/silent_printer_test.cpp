@@ -92,7 +92,7 @@ TEST_F(PrinterOnPty, ASilentPrinterLeavesTheWindowLiveAndIsNamedAfterTheWait) {
   struct Seen {
     int ticks = 0;
     QString clock;
-    bool paletteEnabled = true, executaEnabled = true;
+    bool paletteEnabled = true, executaEnabled = true, cancelaEnabled = true;
     QString hint;
   } during;
   QObject::connect(timer, &QTimer::timeout, [&] {
@@ -102,6 +102,7 @@ TEST_F(PrinterOnPty, ASilentPrinterLeavesTheWindowLiveAndIsNamedAfterTheWait) {
     during.clock = Clock();
     during.paletteEnabled = Find("ECF")->isEnabled();
     during.executaEnabled = Find("BtEnvia")->isEnabled();
+    during.cancelaEnabled = Find("BtCancela")->isEnabled();
     during.hint = Hint();
   });
 
@@ -110,11 +111,13 @@ TEST_F(PrinterOnPty, ASilentPrinterLeavesTheWindowLiveAndIsNamedAfterTheWait) {
   EXPECT_EQ(during.clock, QStringLiteral("Hora: 10:20:31"));
   EXPECT_FALSE(during.paletteEnabled);
   EXPECT_FALSE(during.executaEnabled);
+  EXPECT_FALSE(during.cancelaEnabled);  // it could do nothing until the reply is in
   EXPECT_EQ(during.hint, QString::fromUtf8("Aguardando a resposta da impressora (até 1 s)..."));
   // After it: the reason in the status bar, the bench usable again.
   EXPECT_EQ(Hint(), QStringLiteral("Sem resposta da impressora em 1 s"));
   EXPECT_TRUE(Find("ECF")->isEnabled());
   EXPECT_TRUE(Find("BtEnvia")->isEnabled());
+  EXPECT_TRUE(Find("BtCancela")->isEnabled());
   EXPECT_TRUE(messages.Requests().empty()) << messages.Texts().join(" | ").toStdString();
 }
 
@@ -156,7 +159,7 @@ TEST_F(PrinterOnPty, ACheckedPortOpensAgainAfterItsDeviceCameBack) {
   EXPECT_EQ(form->LastReply().substr(0, 2), ".+");
   EXPECT_EQ(second.Printer().Received().size(), 1u);
 
-  // A click on the checked radio of a live port leaves it as it is.
+  // A click on the checked radio of a live port opens it anew: still open.
   QTest::mouseClick(com1, Qt::LeftButton);
   EXPECT_TRUE(serial->IsOpen(1));
   EXPECT_EQ(messages.Requests().size(), 1u);

@@ -1,10 +1,14 @@
 // "&Executa" refuses a box whose text would carry a frame character or a
-// control byte to the printer: the message names the box, the focus goes to
-// it, and the printer receives nothing.
+// control byte to the printer, or a number box holding no number: the
+// message names the box, the focus goes to it, and the printer receives
+// nothing.
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 #include "bench_fixture.h"
 #include "commands/catalogue.h"
+#include "commands/panel_def.h"
+#include "commands/wire_safety.h"
 
 namespace benchtest {
 namespace {
@@ -102,6 +106,92 @@ TEST_F(WireSafety, TheCommandThatGoesOutIsTheOneChecked) {
   form->BtEnviaClick();
   EXPECT_EQ(messages.Texts(), QStringList{Refusal("\"CPF/CGC do Consumidor\" (EdCGC17)")});
   EXPECT_EQ(printer.Received().size(), 1u);
+}
+
+struct NumberCase {
+  ecf::NumberForm form;
+  const char* text;
+  bool number;
+};
+
+TEST(NumberText, IsANumberOfItsFormOrABoxLeftBlank) {
+  using ecf::NumberForm;
+  const NumberCase cases[] = {
+      {NumberForm::Decimal, "   3,50", true},
+      {NumberForm::Decimal, "1.234,56", true},
+      {NumberForm::Decimal, "-0,12", true},
+      {NumberForm::Decimal, "350", true},
+      {NumberForm::Decimal, "12.5", true},
+      {NumberForm::Decimal, " 5 ,  ", true},  // a rate typed in part: its normaliser drops the blanks
+      {NumberForm::Decimal, "  ,  ", true},   // left blank
+      {NumberForm::Decimal, "", true},
+      {NumberForm::Decimal, "1,2a", false},
+      {NumberForm::Decimal, "2,5x0", false},
+      {NumberForm::Decimal, "12-", false},
+      {NumberForm::Decimal, "1,2,3", false},
+      {NumberForm::Decimal, "1,234.5", false},
+      {NumberForm::Decimal, "R$ 3,50", false},
+      {NumberForm::Whole, "007", true},
+      {NumberForm::Whole, "", true},
+      {NumberForm::Whole, "1a", false},
+      {NumberForm::Whole, "1,5", false},
+      {NumberForm::Whole, "-1", false},
+      {NumberForm::None, "anything at all", true},
+  };
+  for (const NumberCase& c : cases)
+    EXPECT_EQ(ecf::IsNumberText(c.form, c.text), c.number) << static_cast<int>(c.form) << " [" << c.text << "]";
+}
+
+// The boxes that hold numbers are those whose exit recipe makes one.
+TEST(NumberText, NumberBoxesFollowTheirExitRecipe) {
+  EXPECT_EQ(ecf::FindControl("EdUnitario")->number, ecf::NumberForm::Decimal);
+  EXPECT_EQ(ecf::FindControl("EdQtde")->number, ecf::NumberForm::Decimal);
+  EXPECT_EQ(ecf::FindControl("EdTaxa02")->number, ecf::NumberForm::Decimal);
+  EXPECT_EQ(ecf::FindControl("EdTamcod")->number, ecf::NumberForm::Whole);
+  EXPECT_EQ(ecf::FindControl("EdDescricao")->number, ecf::NumberForm::None);
+  EXPECT_EQ(ecf::FindControl("EdData")->number, ecf::NumberForm::None);
+}
+
+// A number box holding no number (put there as a program or a paste of old
+// would put it, not typed) is refused by name, and nothing goes out.
+TEST_F(WireSafety, ANumberBoxHoldingNoNumberIsRefusedByName) {
+  OpenPort(1);
+  struct Case {
+    const char* button;
+    const char* box;
+    const char* text;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"Esc01", "EdUnitario", "12a", "O campo \"Preço Unitário\" (EdUnitario) deve conter um número"},
+      {"Esc01", "EdQtde", "2,5x", "O campo \"Quantidade\" (EdQtde) deve conter um número"},
+      {"Esc01", "EdTamcod", "1a", "O campo \"TamCod\" (EdTamcod) deve conter um número inteiro"},
+      {"Esc07", "EdValor07", "1O,00", "O campo \"Valor\" (EdValor07) deve conter um número"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    messages.Clear();
+    Select(c.button);
+    Box(c.box)->setText(QString::fromUtf8(c.text));  // past the box's own filter
+    PressExecuta();
+    ASSERT_EQ(messages.Texts().size(), 1);
+    EXPECT_TRUE(messages.Texts()[0].startsWith(QString::fromUtf8(c.named))) << messages.Texts()[0].toStdString();
+    EXPECT_EQ(FocusName(), c.box);
+    EXPECT_TRUE(Find<QPlainTextEdit>("MemoComando")->toPlainText().isEmpty());
+    Box(c.box)->clear();
+  }
+  EXPECT_TRUE(printer.Received().empty());
+}
+
+// Typed, a number box takes its digits and marks and refuses the rest aloud.
+TEST_F(WireSafety, ANumberBoxRefusesLettersAsTheyAreTyped) {
+  Select("Esc01");
+  QSignalSpy refused(Box("EdUnitario"), &vcl::MaskedEdit::KeyRefused);
+  Type("EdUnitario", "12a,5x0");
+  EXPECT_EQ(Box("EdUnitario")->Text(), "12,50");
+  EXPECT_EQ(refused.count(), 2);
+  Type("EdTamcod", "1,2");
+  EXPECT_EQ(Box("EdTamcod")->Text(), "12");
 }
 
 }  // namespace
