@@ -36,7 +36,7 @@
 #include "platform/serkalvo/serkalvo_link.h"
 #include "protocol/exchange.h"
 #include "script/script.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 #include "tools/subcommands.h"
 
 namespace {

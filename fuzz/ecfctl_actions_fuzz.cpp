@@ -11,7 +11,7 @@
 #include "commands/wire_safety.h"
 #include "fuzz/fuzz_input.h"
 #include "protocol/frames.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args = fuzz::Arguments(data, size);

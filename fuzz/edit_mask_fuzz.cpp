@@ -8,11 +8,11 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/vcl/edit_mask.h"
+#include "commands/edit_mask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
-  const vcl::EditMask mask = vcl::EditMask::Parse(in.Text());
+  const ecf::EditMask mask = ecf::EditMask::Parse(in.Text());
   const std::string typed = in.Rest();
   mask.QtInputMask();
   if (mask.IsEmpty()) return 0;

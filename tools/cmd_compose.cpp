@@ -1,5 +1,5 @@
 #include "tools/cli_usage.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 #include "tools/subcommands.h"
 
 namespace ecf {

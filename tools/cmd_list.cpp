@@ -3,7 +3,7 @@
 #include "commands/catalogue.h"
 #include "commands/panel_def.h"
 #include "tools/cli_usage.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 #include "tools/subcommands.h"
 
 namespace ecf {

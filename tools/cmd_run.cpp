@@ -25,7 +25,7 @@
 #include "script/report.h"
 #include "script/script.h"
 #include "tools/cli_usage.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 #include "tools/link_cli.h"
 #include "tools/subcommands.h"
 

@@ -3,7 +3,7 @@
 #include "protocol/text_cp1252.h"
 #include "tools/cli_journal.h"
 #include "tools/cli_usage.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 #include "tools/link_cli.h"
 #include "tools/subcommands.h"
 

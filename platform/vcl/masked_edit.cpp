@@ -18,7 +18,7 @@ MaskedEdit::MaskedEdit(const QString& editMask, QWidget* parent) : QLineEdit(par
 
 void MaskedEdit::SetEditMask(const QString& written) {
   const QString kept = Text();
-  mask_ = vcl::EditMask::Parse(written.toStdString());
+  mask_ = ecf::EditMask::Parse(written.toStdString());
   setInputMask(QString::fromStdString(mask_.QtInputMask()));
   SetText(kept);
 }
@@ -100,7 +100,7 @@ bool MaskedEdit::PasteText(const QString& pasted) {
     }
   } else {
     const int room = maxLength() - static_cast<int>(text().size() - selectedText().size());
-    if (const auto taken = vcl::PlainPaste(pasted.toStdString(), accepted_.toStdString(), room)) {
+    if (const auto taken = ecf::PlainPaste(pasted.toStdString(), accepted_.toStdString(), room)) {
       insert(QString::fromStdString(*taken));
       return true;
     }

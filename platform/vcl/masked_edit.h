@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "platform/vcl/edit_mask.h"
+#include "commands/edit_mask.h"
 
 namespace vcl {
 
@@ -35,7 +35,7 @@ class MaskedEdit : public QLineEdit {
   // box's text is kept across the change, laid out under the new mask.
   void SetEditMask(const QString& written);
   QString EditMask() const { return QString::fromStdString(mask_.Written()); }
-  const vcl::EditMask& Mask() const { return mask_; }
+  const ecf::EditMask& Mask() const { return mask_; }
 
   // The box's text as the VCL reads it: with a mask, its literals kept or
   // dropped by the mask and every empty position read as a space, except
@@ -79,7 +79,7 @@ class MaskedEdit : public QLineEdit {
 
   QString accepted_;
 
-  vcl::EditMask mask_;
+  ecf::EditMask mask_;
   bool enteringByClick_ = false;  // the focus came with a press not yet handled
 };
 

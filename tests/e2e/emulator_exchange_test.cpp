@@ -12,7 +12,7 @@
 #include "platform/klvecf/klvecf_link.h"
 #include "protocol/exchange.h"
 #include "tests/e2e/emulator_on_pty.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 
 namespace ecf::test {
 namespace {

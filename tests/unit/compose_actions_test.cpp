@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/frames.h"
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 
 namespace ecf {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/compose_actions.h"
+#include "commands/compose_actions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "commands/exits.h"
 #include "commands/selection.h"
 #include "commands/wire_safety.h"
-#include "platform/vcl/edit_mask.h"
+#include "commands/edit_mask.h"
 #include "protocol/digits.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
@@ -44,7 +44,7 @@ int CaptureType(const PanelRecord& record) {
 
 // What position i of a box showing `display` holds once c is typed there
 // (the mask may change its case), or '\0' when the position does not take c.
-char TakenAt(const vcl::EditMask& mask, const std::string& display, std::size_t i, char c) {
+char TakenAt(const ecf::EditMask& mask, const std::string& display, std::size_t i, char c) {
   std::string candidate = display;
   candidate[i] = c;
   const std::string laid = mask.DisplayFromText(mask.TextFromDisplay(candidate));
@@ -57,7 +57,7 @@ char TakenAt(const vcl::EditMask& mask, const std::string& display, std::size_t 
 
 std::string TypeThroughMask(const std::string& written, const std::string& value, int& lost) {
   lost = 0;
-  const vcl::EditMask mask = vcl::EditMask::Parse(written);
+  const ecf::EditMask mask = ecf::EditMask::Parse(written);
   if (mask.IsEmpty()) return value;
   const std::string empty = mask.EmptyDisplay();
   std::string display = empty;

@@ -1,11 +1,11 @@
-#include "platform/vcl/edit_mask.h"
+#include "commands/edit_mask.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
 
-namespace vcl {
+namespace ecf {
 namespace {
 
 constexpr char kInputChars[] = "09#LlAaCc";
@@ -459,4 +459,4 @@ int EditMask::ClickPosition(const std::string& display, int wanted) const {
   return EntryPosition(display);
 }
 
-}  // namespace vcl
+}  // namespace ecf

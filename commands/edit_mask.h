@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vcl {
+namespace ecf {
 
 class EditMask {
  public:
@@ -127,4 +127,4 @@ class EditMask {
 // short in silence.
 std::optional<std::string> PlainPaste(std::string_view pasted, std::string_view accepted, int room);
 
-}  // namespace vcl
+}  // namespace ecf
