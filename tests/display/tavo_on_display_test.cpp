@@ -111,11 +111,20 @@ TEST_F(TavoOnDisplay, AfterAPortErrorEscEndsTheProgram) {
   ASSERT_TRUE(ClickInWindow(window, QPoint(16 + 20, 164 + 13)));
   ASSERT_TRUE(TypeText(QStringLiteral("1")));
   ASSERT_TRUE(SendKeys(window, {"Tab", "2", "Return"}));
-  // The port's message box is answered with Return; then Esc in the log
+  // The port's message box (titled with the program's name alone) is
+  // answered with Return, sent to the box itself: a key sent to the main
+  // window meanwhile would take the focus from it. Then Esc in the log
   // closes the window, as the close box would.
+  const unsigned long box = FindWindow(QStringLiteral("^TAVO$"));
+  ASSERT_NE(box, 0u);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        Xdotool({"key", "Return"});
+        SendKeys(box, {"Return"});
+        return FindWindow(QStringLiteral("^TAVO$"), 200) == 0;
+      },
+      kBoundMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
         SendKeys(window, {"Escape"});
         return tavo.Process().state() == QProcess::NotRunning;
       },

@@ -1,0 +1,119 @@
+// The run of test scripts, without the command line around it: every
+// script read and every command composed on a dry run before anything goes
+// out, then the scripts run step by step on the printer through a link
+// library, each step judged and reported as one line (and a JUnit case).
+// The program gives it the link, where its lines go and what stops it.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/clock.h"
+#include "commands/compose_actions.h"
+#include "protocol/exchange.h"
+#include "script/judge.h"
+#include "script/junit.h"
+#include "script/script.h"
+
+namespace ecf::script {
+
+// Compositions kept at once; a script of more distinct steps composes the
+// older ones again.
+constexpr std::size_t kMaxCompositions = 4096;
+
+// A composition is a function of the command, its actions and the clock:
+// a step is composed once on the dry run and again only when the clock has
+// moved on since, as composing from actions costs more than an exchange
+// with the printer. The step's own line stands for its number and actions.
+class Compositions {
+ public:
+  struct Composed {
+    ComposeOutcome outcome;
+    std::string shown;  // the command as a step line shows it
+  };
+  const Composed& Of(const Step& step, const Clock& clock);
+
+ private:
+  struct Timed {
+    DateTime when;
+    Composed composed;
+  };
+  std::unordered_map<std::string, Timed> known_;
+};
+
+// A script read whole and checked on a dry run; it is read again, a step at
+// a time, as it runs, so that a long script is never held as steps.
+struct PreparedScript {
+  std::string file;
+  std::string text;
+  std::string shownFile;  // the file's name as a step line shows it, escaped
+};
+
+// Reads every script, parses it and composes every command on a dry run;
+// the errors of all files, each with file and line (none: all may run).
+std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, const SettableClock& runClock,
+                                        Compositions& compositions, std::vector<PreparedScript>& scripts);
+
+struct RunSettings {
+  int timeoutSeconds = 5;
+  bool keepGoing = false;  // go on after a failed step
+  bool junit = false;      // keep the JUnit cases
+};
+
+struct RunHooks {
+  std::function<void(std::string_view)> line;           // one step's line
+  std::function<bool()> stop;                            // stop between two steps (a signal, a closed output)
+  std::function<void(const std::string&)> portTrouble;  // a port that could not be used, with file and line
+};
+
+class ScriptRunner {
+ public:
+  ScriptRunner(SerialLinkBinding& link, Compositions& compositions, RunSettings settings, RunHooks hooks);
+
+  // Runs one script from the default settings (port 1, DSR/DTS, the run's
+  // clock); false when the port could not be used.
+  bool Run(const PreparedScript& prepared, const SettableClock& runClock);
+
+  // Something asked to stop the run (between two steps, or a reading
+  // between two lines).
+  bool Stopped() const { return stopped_; }
+  int Passed() const { return passed_; }
+  int Failed() const { return failed_; }
+  bool PortFailed() const { return portFailed_; }
+  const std::vector<JunitSuite>& Suites() const { return suites_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool EnsurePort(const std::string& file, const Step& step);
+  ExchangeResult Send(const std::string& text, const std::string& continuation);
+  bool Exchange(const std::string& file, const Step& step);
+  bool Capture(const std::string& file, const Step& step);
+  bool Report(const std::string& file, const Step& step, std::string_view sent, std::string_view reply,
+              Clock::duration took, const Verdict& verdict);
+  void Skip(const std::string& file, const Step& step);
+  bool Stopping() const { return hooks_.stop && hooks_.stop(); }
+
+  SerialLinkBinding& link_;
+  CommandExchange exchange_;
+  Compositions& compositions_;
+  RunSettings settings_;
+  RunHooks hooks_;
+  int port_ = 1;
+  int openPort_ = 0;
+  SettableClock clock_;
+  int number_ = 0, passed_ = 0, failed_ = 0;
+  bool portFailed_ = false;
+  bool stopped_ = false;
+  std::vector<JunitSuite> suites_;
+  // Kept from step to step to reuse their room.
+  Composition rawCommand_;  // a raw step's bytes
+  std::string rawShown_;
+  std::string replyShown_;
+  std::string lineText_;
+};
+
+}  // namespace ecf::script
