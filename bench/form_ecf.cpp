@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <set>
 
+#include "bench/bench_capture.h"
 #include "bench/command_memo.h"
 #include "bench/form_ajuda.h"
 #include "bench/form_sobre.h"
@@ -355,7 +356,7 @@ QString FormECF::DeviceText(int port) const {
 }
 
 void FormECF::ComClick(int port) {
-  if (capturing_) return;  // the capture's loop owns the link
+  if (CaptureRunning()) return;  // the capture's loop owns the link
   const int before = openedPort_;
   // What stays open when the choice fails: the port open before, its radio
   // checked again, and the status bar says so.
@@ -457,7 +458,7 @@ void FormECF::PaletteClick(int number) {
 // ---- execution ------------------------------------------------------------------
 
 void FormECF::BtEnviaClick() {
-  if (capturing_) return;  // it would run a second capture inside the first
+  if (CaptureRunning()) return;  // it would run a second capture inside the first
   // Leaving the box being edited runs its normaliser before the command is
   // composed, also when "&Executa" came from its key; a date or time that
   // failed its check keeps the command back until it is put right.
@@ -558,6 +559,7 @@ void FormECF::BtCancelaClick() {
     vcl::ShowMessage(this, Ui("Operação Cancelada"));
   }
   stopRequested_ = true;
+  capture_->RequestStop();
 }
 
 void FormECF::SetBusyCursor(bool on) {

@@ -32,6 +32,7 @@ namespace bench {
 // so nothing else starts meanwhile and nothing is replayed after the wait.
 void InstallSerialWaitPump();
 
+class BenchCapture;
 class FormAjuda;
 class HelpIndexMenu;
 class FormSobre;
@@ -71,10 +72,10 @@ class FormECF : public QWidget {
   void SetJournal(Journal* journal);
   static constexpr int kJournalNoteMs = 8000;
   Journal* CommandJournal() const { return journal_; }
-  // A reading capture is running (form_ecf_capture.cpp).
-  bool CaptureRunning() const { return capturing_; }
+  // A reading capture is running (bench_capture.h).
+  bool CaptureRunning() const;
   // How the last capture ended (Whole before any).
-  ecf::capture::Ending LastCaptureEnding() const { return lastCaptureEnding_; }
+  ecf::capture::Ending LastCaptureEnding() const;
 
   // Palette routines.
   void ClearSelection();
@@ -118,8 +119,6 @@ class FormECF : public QWidget {
   void InstallHelp();
   // Closing during a capture stops it; the window closes when it has ended.
   bool DeferCloseToCapture();
-  friend class CaptureSession;
-  friend class CaptureGuard;
   void ShowStatusClock();
   void ReportLinkTrouble();  // an exchange that brought nothing back and failed
   // A wait on the printer that outlasts a moment (seen only while the wait
@@ -151,7 +150,6 @@ class FormECF : public QWidget {
   std::string commandContinuation_;
   std::string lastReply_;
   bool stopRequested_ = false;
-  bool capturing_ = false;
   bool closeAfterCapture_ = false;
   int openedPort_ = 0;
   int openedSeconds_ = 0;   // the time-out the open port was given
@@ -173,7 +171,7 @@ class FormECF : public QWidget {
   ParameterPanels* panels_ = nullptr;
   QPlainTextEdit* memoTavo_ = nullptr;
   vcl::CaptureLog* captureLog_ = nullptr;  // feeds MemoTavo during a capture
-  ecf::capture::Ending lastCaptureEnding_ = ecf::capture::Ending::Whole;
+  BenchCapture* capture_ = nullptr;
   vcl::BevelPanel* resposta_ = nullptr;
   QPlainTextEdit* memoComando_ = nullptr;
   QPlainTextEdit* memoResposta_ = nullptr;

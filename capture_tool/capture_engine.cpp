@@ -1,51 +1,31 @@
 #include "capture_tool/capture_engine.h"
 
+#include <cctype>
+
 #include "capture/line_file.h"
 #include "capture_tool/capture_messages.h"
 #include "commands/clock.h"
-#include "commands/selection.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
 
 namespace tavo {
-namespace {
-
-bool Digits(const std::string& text) {
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return !text.empty();
-}
-
-// A date of the range: six digits DDMMYY of a day that exists.
-bool RangeDate(const std::string& text) {
-  return text.size() == 6 && Digits(text) &&
-         ecf::ParseDate(text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 2)).has_value();
-}
-
-std::string Shown(const std::string& cp1252) { return ecf::capture::Visible(ecf::Utf8FromCp1252(cp1252), 40); }
-
-}  // namespace
 
 const char* CaptureFileName(ReadingType type) {
   return type == ReadingType::ByDates ? "LEITURA.MFD" : "LEITURA.MFR";
 }
 
 std::string StartCommand(ReadingType type, const std::string& start, const std::string& end) {
-  return ecf::ToolCaptureCommand(static_cast<int>(type), start, end);
+  ecf::capture::ReadingRequest request;
+  ecf::capture::ParseReadingRequest(type, start, end, request);
+  return request.Command();
 }
 
 std::string RangeProblem(ReadingType type, const std::string& start, const std::string& end) {
-  const bool byDates = type == ReadingType::ByDates;
-  const char* names[] = {byDates ? "A data inicial" : "A redução inicial", byDates ? "A data final" : "A redução final"};
-  const std::string* texts[] = {&start, &end};
-  for (int i = 0; i < 2; ++i) {
-    const std::string& text = *texts[i];
-    if (byDates ? RangeDate(text) : (Digits(text) && text.size() <= 4)) continue;
-    return std::string(kBadRangeLead) + names[i] +
-           (byDates ? " deve ser uma data DDMMAA que exista" : " deve ter de 1 a 4 dígitos") + " (recebido " +
-           Shown(text) + ").";
-  }
-  return {};
+  ecf::capture::ReadingRequest request;
+  std::string problem = ecf::capture::ParseReadingRequest(type, start, end, request);
+  if (problem.empty()) return {};
+  problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+  return std::string(kBadRangeLead) + problem + ".";
 }
 
 std::string CaptureResult::Report() const {

@@ -11,17 +11,19 @@
 
 #include "capture/endings.h"
 #include "capture/reading_capture.h"
+#include "capture/reading_request.h"
 #include "protocol/link_binding.h"
 
 namespace tavo {
 
-enum class ReadingType { ByReductions = 2, ByDates = 3 };
+// The capture tool reads the fiscal memory by reductions or by dates.
+using ReadingType = ecf::capture::ReadingKind;
 
 struct CaptureRequest {
   int port = 1;
   int timeoutSeconds = 5;  // handed to the link; a reply later than this counts as none
   ReadingType type = ReadingType::ByReductions;
-  std::string start;  // cp1252; reductions are padded to four digits, dates go as given
+  std::string start;  // cp1252, as typed; read as the shared reading request reads a range
   std::string end;
   std::string driveDir;  // where LEITURA.MFR / LEITURA.MFD go ("" = current directory)
 };
@@ -67,10 +69,11 @@ inline constexpr int kMaxInterrupts = 3;
 
 // File name on the drive by reading type.
 const char* CaptureFileName(ReadingType type);
-// The start command: reductions padded to four digits, dates as given.
+// The start command of a range RangeProblem takes: reductions padded to
+// four digits, dates as the command carries them (DDMMYY).
 std::string StartCommand(ReadingType type, const std::string& start, const std::string& end);
-// Why a range cannot be sent (UTF-8), or "": reductions are one to four
-// digits, dates six digits DDMMYY of a day that exists.
+// Why a range cannot be sent (UTF-8), or "": the shared reading request's
+// check (capture/reading_request.h), behind the tool's own lead.
 std::string RangeProblem(ReadingType type, const std::string& start, const std::string& end);
 
 class CaptureEngine {

@@ -35,13 +35,6 @@ ComposeOutcome Fail(int code, std::string message) {
   return out;
 }
 
-// The reading type of the capture panel, from its checked radio.
-int CaptureType(const PanelRecord& record) {
-  if (record.Checked("Tavo1")) return 1;
-  if (record.Checked("Tavo3")) return 3;
-  return 2;
-}
-
 // What position i of a box showing `display` holds once c is typed there
 // (the mask may change its case), or '\0' when the position does not take c.
 char TakenAt(const ecf::EditMask& mask, const std::string& display, std::size_t i, char c) {
@@ -168,12 +161,8 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
 
   ComposeOutcome out;
   if (number == 53) {
-    const int type = CaptureType(record);
-    if (type == 2) {  // the capture pads the range boxes before it starts
-      record.SetText("EdTavoIni", ApplyRecipe(ExitRecipe::Zeros, 4, record.Text("EdTavoIni")));
-      record.SetText("EdTavoFim", ApplyRecipe(ExitRecipe::Zeros, 4, record.Text("EdTavoFim")));
-    }
-    out.command.text = BenchCaptureCommand(type, record);
+    out.command.text = BenchCaptureCommand(record);
+    if (out.command.text.empty()) return Fail(2, "nenhum tipo de leitura marcado (Tavo1, Tavo2 ou Tavo3)");
   } else {
     out.command = Compose(number, record);
   }

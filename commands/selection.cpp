@@ -36,19 +36,22 @@ void ApplyActivationPresets(PanelRecord& record, const Clock& clock) {
   record.SetText("EdData35", todayYY);
 }
 
-std::string BenchCaptureCommand(int readingType, const PanelRecord& record) {
-  const std::string& start = record.Text("EdTavoIni");
-  const std::string& end = record.Text("EdTavoFim");
-  switch (readingType) {
-    case 1: return CaptureLeituraX();
-    case 2: return CaptureByReductions(start, end);
-    default: return CaptureByDates(DatePieces(start), DatePieces(end));
-  }
+int CaptureReadingNumber(const PanelRecord& record) {
+  if (record.Checked("Tavo1")) return 13;
+  if (record.Checked("Tavo2")) return 15;
+  if (record.Checked("Tavo3")) return 16;
+  return 0;
 }
 
-std::string ToolCaptureCommand(int readingType, const std::string& start, const std::string& end) {
-  if (readingType == 3) return CaptureByDates(start, end);
-  return CaptureByReductions(PreencheZeros(start, 4), PreencheZeros(end, 4));
+std::string BenchCaptureCommand(const PanelRecord& record) {
+  const std::string& start = record.Text("EdTavoIni");
+  const std::string& end = record.Text("EdTavoFim");
+  switch (CaptureReadingNumber(record)) {
+    case 13: return CaptureLeituraX();
+    case 15: return CaptureByReductions(PreencheZeros(start, 4), PreencheZeros(end, 4));
+    case 16: return CaptureByDates(DatePieces(start), DatePieces(end));
+    default: return {};
+  }
 }
 
 }  // namespace ecf

@@ -20,13 +20,15 @@ SelectionSetup SelectCommand(int number, PanelRecord& record, const Clock& clock
 // EdDataIni, EdDataFim, EdRedIni, EdRedFim, then EdData35.
 void ApplyActivationPresets(PanelRecord& record, const Clock& clock);
 
-// Start command of a capture from the bench's capture panel (reading type 1
-// Leitura X, 2 by reductions, 3 by dates). Reads EdTavoIni and EdTavoFim as
-// they stand; dates give characters 1-2, 4-5 and 9-10 of each.
-std::string BenchCaptureCommand(int readingType, const PanelRecord& record);
+// The reading the bench's capture panel asks for, by its radios in order:
+// 13 the Leitura X (Tavo1), 15 the fiscal memory by reductions (Tavo2), 16
+// by dates (Tavo3); 0 when no radio is checked.
+int CaptureReadingNumber(const PanelRecord& record);
 
-// Start command of the capture tool: type 2 pads each reduction number to
-// four digits with zeros, type 3 sends the dates as given.
-std::string ToolCaptureCommand(int readingType, const std::string& start, const std::string& end);
+// Start command of a capture from the bench's capture panel: the reading its
+// radios ask for, EdTavoIni and EdTavoFim padded to four digits with zeros
+// for reductions, characters 1-2, 4-5 and 9-10 of each for dates; "" when
+// no radio is checked.
+std::string BenchCaptureCommand(const PanelRecord& record);
 
 }  // namespace ecf

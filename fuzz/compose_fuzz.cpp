@@ -47,19 +47,10 @@ ecf::SettableClock FixedClock() {
 }
 
 // The whole command as it goes on the line, as the bench and ecfctl compose it.
-// The record is taken by reference and copied only where the capture pads
-// its reductions: a record holds every box of every panel, and copying it
-// is most of what an input costs.
 std::string Composed(int number, const ecf::PanelRecord& record) {
-  if (number != 53) {
-    const ecf::Composition c = ecf::Compose(number, record);
-    return c.text + c.continuation;
-  }
-  const int type = record.Checked("Tavo1") ? 1 : record.Checked("Tavo2") ? 2 : 3;
-  if (type != 2) return ecf::BenchCaptureCommand(type, record);
-  ecf::PanelRecord padded = record;
-  for (const char* box : {"EdTavoIni", "EdTavoFim"}) padded.SetText(box, ecf::PreencheZeros(record.Text(box), 4));
-  return ecf::BenchCaptureCommand(type, padded);
+  if (number == 53) return ecf::BenchCaptureCommand(record);
+  const ecf::Composition c = ecf::Compose(number, record);
+  return c.text + c.continuation;
 }
 
 // Positions of the frame characters and control bytes of a command.
