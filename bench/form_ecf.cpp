@@ -62,15 +62,6 @@ const char kCaption[] = "Provex - Aplicativo de teste do ECF Kalvo";
 const char kVersionTag[] = "[VERSÃO 1.1]";
 constexpr int kCaptionBlanks = 36;
 
-// Palette buttons that keep their own cursor while the bench is busy.
-const std::set<std::string>& KeepOwnCursor() {
-  static const std::set<std::string> names = {"ESC06", "ESC48", "ESC49", "ESC51", "ESC52", "TAVO"};
-  return names;
-}
-
-// Commands whose reading "&Cancela" interrupts on the printer.
-bool IsInterruptible(const std::string& number) { return number == "51" || number == "15" || number == "16"; }
-
 int CommandNumber(const std::string& text) {
   int n = 0;
   for (char c : text) {
@@ -183,7 +174,7 @@ void FormECF::BuildRegions() {
   // A release that selects nothing (a right click, a press released
   // elsewhere) changes nothing; CurrentCommand follows the selection.
   for (const auto& [number, button] : palette_->Buttons())
-    if (KeepOwnCursor().count(button->objectName().toStdString())) button->setCursor(Qt::ArrowCursor);
+    if (ecf::HasTrait(number, ecf::kKeepsOwnCursor)) button->setCursor(Qt::ArrowCursor);
   for (QToolButton* b : {palette_->BtAjuda(), palette_->BtKalvo(), palette_->BtSair()}) b->setCursor(Qt::ArrowCursor);
   connect(palette_->BtKalvo(), &QToolButton::clicked, this, &FormECF::BtKalvoClick);
   connect(palette_->BtSair(), &QToolButton::clicked, this, &FormECF::BtSairClick);
@@ -542,7 +533,8 @@ void FormECF::ReportLinkTrouble() {
     return;
   }
   vcl::MessageRequest request;
-  request.text = Ui("Erro no acesso a porta.");
+  // The one wording of a port that failed, shared with the captures' endings.
+  request.text = Ui(ecf::capture::RuleOf(ecf::capture::Ending::PortNotOpened).message);
   request.detail = QString::fromStdString(vcl::WithoutEnglishSystemText(error));
   request.icon = vcl::MessageIcon::Warning;
   vcl::ShowMessage(this, request);
@@ -553,7 +545,7 @@ void FormECF::BtCancelaClick() {
   RaisePaletteButtons();
   ParkFocus();  // not on the port radios, where an arrow key would switch ports
   barra_->SetPanelText(2, QString());
-  if (IsInterruptible(currentCommand_)) {
+  if (ecf::HasTrait(CommandNumber(currentCommand_), ecf::kInterruptsOnCancel)) {
     exchange_.Interrupt();
     SetBusyCursor(false);
     vcl::ShowMessage(this, Ui("Operação Cancelada"));
@@ -565,7 +557,7 @@ void FormECF::BtCancelaClick() {
 void FormECF::SetBusyCursor(bool on) {
   std::vector<QWidget*> busy = {this, ecf_, barra_, parametros_};
   for (const auto& [number, button] : palette_->Buttons())
-    if (!KeepOwnCursor().count(button->objectName().toStdString())) busy.push_back(button);
+    if (!ecf::HasTrait(number, ecf::kKeepsOwnCursor)) busy.push_back(button);
   for (QWidget* w : busy) {
     if (on)
       w->setCursor(Qt::WaitCursor);

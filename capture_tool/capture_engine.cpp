@@ -64,7 +64,7 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
   if (link_.OpenLink(request.port, request.timeoutSeconds, 0, 0) != 0) {
     result_.end = Ending::PortNotOpened;
     result_.linkError = link_.LastError();
-    Message(kPortErrorMessage, result_.linkError);
+    Message(ecf::capture::RuleOf(Ending::PortNotOpened).message, result_.linkError);
     return result_;
   }
 

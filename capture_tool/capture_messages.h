@@ -5,7 +5,6 @@
 
 namespace tavo {
 
-inline constexpr char kPortErrorMessage[] = "Erro no acesso a porta.";
 // A range that is not what it claims to be; nothing is sent.
 inline constexpr char kBadRangeLead[] = "Faixa inválida: ";
 

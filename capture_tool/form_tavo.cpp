@@ -324,7 +324,7 @@ void TFormTavo::Capture(const tavo::CaptureRequest& base) {
   if (result_.end == tavo::Ending::PortNotOpened) {
     // The window stays, showing only its log, until the user closes it: the
     // log says which port failed and why.
-    AddLogLine(ecf::Cp1252FromUtf8(tavo::kPortErrorMessage));
+    AddLogLine(ecf::Cp1252FromUtf8(ecf::capture::RuleOf(tavo::Ending::PortNotOpened).message));
     // The link's reason names the port; without one, the port at least.
     AddLogLine(ecf::Cp1252FromUtf8(result_.linkError.empty() ? "Com" + std::to_string(request.port)
                                                              : vcl::WithoutEnglishSystemText(result_.linkError)));

@@ -18,30 +18,33 @@ struct Row {
   const char* panel;
   const char* helpTitle;
   const char* crossReference;
+  unsigned traits = 0;
 };
+
+constexpr unsigned kFiscal = kChangesFiscalState;
 
 // Texts stand exactly as the users know them, odd blanks and spellings
 // included: tests and help pages compare them character for character.
 constexpr Row kRows[] = {
-    {1, "Esc01", "Registrar item vendido", "Panel01", "ESC.01 - Registrar item vendido", "VER TAMBÉM: Esc.17, Esc.10, Esc.12, Esc.02, Esc.03, Esc.04, Esc.05 "},
-    {2, "Esc02", "Desconto sobre item anterior", "Panel02", "ESC.02 - Desconto sobre item anterior", "VER TAMBÉM: Esc.01, Esc.03"},
-    {3, "Esc03", "Desconto sobre cupom", "Panel03", "ESC.03 - Desconto sobre cupom", "VER TAMBÉM: Esc.01, Esc.02"},
-    {4, "Esc04", "Cancelar item vendido", "Panel04", "ESC.04 - Cancelar item vendido", "VER TAMBÉM: Esc.01, Esc.03, Esc.05, Esc.10, Esc.11"},
-    {5, "Esc05", "Cancelar cupom anterior", nullptr, "ESC.05 - Cancelar cupom anterior", "VER TAMBÉM: Esc.04"},
-    {6, "ESC06", "Transferência entre formas de pagamento", "Panel06", "ESC.06 - Tranferência entre formas de pagamento ", "VER TAMBÉM: Esc.10"},
-    {7, "Esc07", "Somar em acumulador não fiscal", "Panel07", "ESC.07 - Somar em acumulador não fiscal ", "VER TAMBÉM: Esc.19, Esc.07, Esc.12, Esc.38, Esc.47"},
+    {1, "Esc01", "Registrar item vendido", "Panel01", "ESC.01 - Registrar item vendido", "VER TAMBÉM: Esc.17, Esc.10, Esc.12, Esc.02, Esc.03, Esc.04, Esc.05 ", kFiscal},
+    {2, "Esc02", "Desconto sobre item anterior", "Panel02", "ESC.02 - Desconto sobre item anterior", "VER TAMBÉM: Esc.01, Esc.03", kFiscal},
+    {3, "Esc03", "Desconto sobre cupom", "Panel03", "ESC.03 - Desconto sobre cupom", "VER TAMBÉM: Esc.01, Esc.02", kFiscal},
+    {4, "Esc04", "Cancelar item vendido", "Panel04", "ESC.04 - Cancelar item vendido", "VER TAMBÉM: Esc.01, Esc.03, Esc.05, Esc.10, Esc.11", kFiscal},
+    {5, "Esc05", "Cancelar cupom anterior", nullptr, "ESC.05 - Cancelar cupom anterior", "VER TAMBÉM: Esc.04", kFiscal},
+    {6, "ESC06", "Transferência entre formas de pagamento", "Panel06", "ESC.06 - Tranferência entre formas de pagamento ", "VER TAMBÉM: Esc.10", kFiscal | kKeepsOwnCursor},
+    {7, "Esc07", "Somar em acumulador não fiscal", "Panel07", "ESC.07 - Somar em acumulador não fiscal ", "VER TAMBÉM: Esc.19, Esc.07, Esc.12, Esc.38, Esc.47", kFiscal},
     {8, "Esc08", "Impressão de texto não fiscal", "Panel08", "ESC.08 - Impressão de texto não fiscal ", "VER TAMBÉM: Esc.07, Esc.12, Esc.19 , Esc.13, Esc.14"},
     {9, "Esc09", "Impressão de indicadores", "Panel09", "ESC.09 - Impressão de indicadores ", "VER TAMBÉM: Esc.06, Esc.17, Esc.19"},
-    {10, "Esc10", "Totalizar Cupom", "Panel10", "ESC.10 - Totalizar cupom ", "VER TAMBÉM:  Esc.03, Esc.05, Esc.07, Esc.11, Esc.12, Esc.20"},
-    {11, "Esc11", "Acréscimo", "Panel11", "ESC.11 - Acréscimo", "VER TAMBÉM:  Esc.10, Esc.12, Esc.33"},
-    {12, "Esc12", "Fechar cupom", "Panel12", "ESC.12 - Fechar Cupom ", "VER TAMBÉM:  Esc.17, Esc.19, Esc.30"},
+    {10, "Esc10", "Totalizar Cupom", "Panel10", "ESC.10 - Totalizar cupom ", "VER TAMBÉM:  Esc.03, Esc.05, Esc.07, Esc.11, Esc.12, Esc.20", kFiscal},
+    {11, "Esc11", "Acréscimo", "Panel11", "ESC.11 - Acréscimo", "VER TAMBÉM:  Esc.10, Esc.12, Esc.33", kFiscal},
+    {12, "Esc12", "Fechar cupom", "Panel12", "ESC.12 - Fechar Cupom ", "VER TAMBÉM:  Esc.17, Esc.19, Esc.30", kFiscal},
     {13, "Esc13", "Leitura X", "Panel13", "ESC.13 - Leitura X", "VER TAMBÉM: Esc.08, Esc.12, Esc.14 "},
-    {14, "Esc14", "Redução Z", "Panel14", "ESC.14 - Redução Z", "VER TAMBÉM: Esc.08, Esc.12, Esc.14 "},
-    {15, "Esc15", "Leitura da MF por redução", "Panel15", "ESC.15 - Leitura da Memória Fiscal por Redução", "VER TAMBÉM: Esc.16, Esc.41"},
-    {16, "Esc16", "Leitura da MF por Data", "Panel16", "ESC.16 - Leitura da Memória Fiscal por Data", "VER TAMBÉM: Esc.15, Esc.41"},
-    {17, "Esc17", "Abrir cupom fiscal", "Panel17", "ESC.17 - Abrir cupom fiscal", "VER TAMBÉM: Esc.01, Esc.10, Esc.12"},
+    {14, "Esc14", "Redução Z", "Panel14", "ESC.14 - Redução Z", "VER TAMBÉM: Esc.08, Esc.12, Esc.14 ", kFiscal},
+    {15, "Esc15", "Leitura da MF por redução", "Panel15", "ESC.15 - Leitura da Memória Fiscal por Redução", "VER TAMBÉM: Esc.16, Esc.41", kInterruptsOnCancel},
+    {16, "Esc16", "Leitura da MF por Data", "Panel16", "ESC.16 - Leitura da Memória Fiscal por Data", "VER TAMBÉM: Esc.15, Esc.41", kInterruptsOnCancel},
+    {17, "Esc17", "Abrir cupom fiscal", "Panel17", "ESC.17 - Abrir cupom fiscal", "VER TAMBÉM: Esc.01, Esc.10, Esc.12", kFiscal},
     {18, "Esc18", "Leitura de parâmetros", nullptr, "ESC.18 - Imprimir Parâmetros do ECF", "VER TAMBÉM: Esc.30, Esc.31, Esc.33, Esc.35, Esc.38, Esc.39"},
-    {19, "Esc19", "Abrir Comprovante Não Fiscal", "Panel19", "ESC.19 - Abrir Comprovante ", "VER TAMBÉM: Esc.12"},
+    {19, "Esc19", "Abrir Comprovante Não Fiscal", "Panel19", "ESC.19 - Abrir Comprovante ", "VER TAMBÉM: Esc.12", kFiscal},
     {20, "Esc20", "Autenticação", "Panel20", "ESC.20 - Autenticação", "VER TAMBÉM: Esc.26, Esc.30, Esc.40"},
     {21, "Esc21", "Abrir gaveta", nullptr, "ESC.21 - Abrir gaveta", "VER TAMBÉM: Esc.22, Esc.42, Esc.43"},
     {22, "Esc22", "Status da gaveta", nullptr, "ESC.22 - Status da gaveta", "VER TAMBÉM: Esc.22, Esc.42, Esc.43"},
@@ -52,29 +55,29 @@ constexpr Row kRows[] = {
     {27, "Esc27", "Leitura de Totais", "Panel27", "ESC.27 - Leitura de Totais", "VER TAMBÉM: Esc.29, Esc.28"},
     {28, "Esc28", "Status de transação", "Panel28", "ESC.28 - Status da Transação", "VER TAMBÉM: Esc.23, Esc.29, Esc.28"},
     {29, "Esc29", "Leitura de Tabelas", "Panel29", "ESC.29 - Leitura de Tabelas", "VER TAMBÉM: Esc.23, Esc.29, Esc.28"},
-    {30, "Esc30", "Programar parâmetros de venda", "Panel30", "ESC.30 - Programar parâmetros de venda", "VER TAMBÉM: Esc.31, Esc.33, Esc.39, Esc.38"},
-    {31, "ESc31", "Programar cabeçalho", "Panel31", "ESC.31 - Programar cabeçalho", "VER TAMBÉM: Esc.31, Esc.33, Esc.39, Esc.38"},
-    {33, "Esc33", "Programar tabela de taxas", "Panel33", "ESC.33 - Programar tabela de taxas", "VER TAMBÉM: Esc.01"},
-    {34, "Esc34", "Programar Dados Cadastrais", "Panel34", "ESC.34 - Programar Dados Cadastrais", "VER TAMBÉM: Esc.41"},
-    {35, "Esc35", "Programar relógio", "Panel35", "ESC.35 - Programar Relógio", "VER TAMBÉM: Esc.36"},
-    {36, "eSC36", "Programar relógio", "Panel36", "ESC.36 - Programar Horário de Verão ", "VER TAMBÉM: Esc.35"},
-    {38, "Esc38", "Programar legenda de operação não fiscal", "Panel38", "ESC.38 - Programar legenda de operação não fiscal", "VER TAMBÉM: Esc.07, Esc.47"},
-    {39, "Esc39", "Programar legenda de modalidade de pagamento", "Panel39", "ESC.39 - Programar legenda de modalidade de pagamento", "VER TAMBÉM: Esc.10"},
-    {40, "Esc40", "Logotipo do Logista", "Panel40", "ESC.40 - Logotipo do lojista", "VER TAMBÉM: Esc.20"},
-    {41, "Esc41", "Confirmar comando / Interromper leitura", "Panel41", "ESC.41 - Confirmar comando / Interromper Leitura", "VER TAMBÉM: Esc.15, Esc.16, Esc.34, Esc.50"},
+    {30, "Esc30", "Programar parâmetros de venda", "Panel30", "ESC.30 - Programar parâmetros de venda", "VER TAMBÉM: Esc.31, Esc.33, Esc.39, Esc.38", kFiscal},
+    {31, "ESc31", "Programar cabeçalho", "Panel31", "ESC.31 - Programar cabeçalho", "VER TAMBÉM: Esc.31, Esc.33, Esc.39, Esc.38", kFiscal},
+    {33, "Esc33", "Programar tabela de taxas", "Panel33", "ESC.33 - Programar tabela de taxas", "VER TAMBÉM: Esc.01", kFiscal},
+    {34, "Esc34", "Programar Dados Cadastrais", "Panel34", "ESC.34 - Programar Dados Cadastrais", "VER TAMBÉM: Esc.41", kFiscal},
+    {35, "Esc35", "Programar relógio", "Panel35", "ESC.35 - Programar Relógio", "VER TAMBÉM: Esc.36", kFiscal},
+    {36, "eSC36", "Programar relógio", "Panel36", "ESC.36 - Programar Horário de Verão ", "VER TAMBÉM: Esc.35", kFiscal},
+    {38, "Esc38", "Programar legenda de operação não fiscal", "Panel38", "ESC.38 - Programar legenda de operação não fiscal", "VER TAMBÉM: Esc.07, Esc.47", kFiscal},
+    {39, "Esc39", "Programar legenda de modalidade de pagamento", "Panel39", "ESC.39 - Programar legenda de modalidade de pagamento", "VER TAMBÉM: Esc.10", kFiscal},
+    {40, "Esc40", "Logotipo do Logista", "Panel40", "ESC.40 - Logotipo do lojista", "VER TAMBÉM: Esc.20", kFiscal},
+    {41, "Esc41", "Confirmar comando / Interromper leitura", "Panel41", "ESC.41 - Confirmar comando / Interromper Leitura", "VER TAMBÉM: Esc.15, Esc.16, Esc.34, Esc.50", kFiscal},
     {42, "Esc42", "Abrir gaveta acoplada ao ECF", nullptr, "ESC.42 - Abrir gaveta acoplada ao ECF", "VER TAMBÉM: Esc.21, Esc.22, Esc.43"},
     {43, "Esc43", "Status da gaveta acoplada ao ECF", nullptr, "ESC.43 - Status da gaveta acoplada ao ECF", "VER TAMBÉM: Esc.21, Esc.22, Esc.42"},
     {44, "Esc44", "Altera dados do cheque", "Panel44", "ESC.44 - Alterar dados do cheque", "VER TAMBÉM: Esc.24, Esc.25, Esc.45, Esc.46, Esc.48"},
     {45, "Esc45", "Altera formato do cheque", "Panel45", "ESC.45 - Altera formato do cheque", "VER TAMBÉM: Esc.24, Esc.25, Esc.44, Esc.46, Esc.48"},
     {46, "Esc46", "Leitura do formato do cheque", "Panel46", "ESC.46 - Leitura do formato do cheque", "VER TAMBÉM: Esc.24, Esc.25, Esc.44, Esc.45, Esc.48"},
-    {47, "Esc47", "Programar legenda não fiscal", "Panel47", "ESC.47 - Programar Legenda não fiscal", "VER TAMBÉM: Esc.07, Esc.38"},
-    {48, "ESC48", "Limpar a Tabela de cheques", "Panel48", "ESC.48 - Limpar a tabela de cheques", "VER TAMBÉM: Esc24, Esc.44, Esc.45, Esc.46"},
-    {49, "ESC49", "Leitura do CMC7", "Panel49", nullptr, nullptr},
+    {47, "Esc47", "Programar legenda não fiscal", "Panel47", "ESC.47 - Programar Legenda não fiscal", "VER TAMBÉM: Esc.07, Esc.38", kFiscal},
+    {48, "ESC48", "Limpar a Tabela de cheques", "Panel48", "ESC.48 - Limpar a tabela de cheques", "VER TAMBÉM: Esc24, Esc.44, Esc.45, Esc.46", kFiscal | kKeepsOwnCursor},
+    {49, "ESC49", "Leitura do CMC7", "Panel49", nullptr, nullptr, kKeepsOwnCursor},
     {50, "Esc50", "Parâmetros não fiscais", "Panel50", "ESC.50 - Parâmetros não fiscais", "VER TAMBÉM: Esc.20, Esc.41"},
     // 51 is a cheque command; the capture's title belongs to the capture button, 53.
-    {51, "ESC51", "Leitura do CMC7 e impressão do cheque", "Panel51", nullptr, nullptr},
-    {52, "ESC52", "Ajuste do comprimento do cheque", "Panel52", nullptr, nullptr},
-    {53, "TAVO", "Captura da Leitura em Meio Magnético", "PanelTavo", "TAVO - Leitura em Meio Magnético", nullptr},
+    {51, "ESC51", "Leitura do CMC7 e impressão do cheque", "Panel51", nullptr, nullptr, kInterruptsOnCancel | kKeepsOwnCursor},
+    {52, "ESC52", "Ajuste do comprimento do cheque", "Panel52", nullptr, nullptr, kKeepsOwnCursor},
+    {53, "TAVO", "Captura da Leitura em Meio Magnético", "PanelTavo", "TAVO - Leitura em Meio Magnético", nullptr, kCapturedReading | kKeepsOwnCursor},
     // Help pages that belong to no command.
     {66, nullptr, nullptr, nullptr, "Mensagens de ALERTA / ERRO do ECF ", nullptr},
     {77, nullptr, nullptr, nullptr, " Formato das Respostas do ECF", nullptr},
@@ -136,6 +139,7 @@ Catalogue Build() {
     entry.panel = Text(row.panel);
     entry.helpTitle = Optional(row.helpTitle);
     entry.crossReference = Optional(row.crossReference);
+    entry.traits = row.traits;
     built.entries.push_back(entry);
   }
   std::size_t paletteIndex = 0;
@@ -273,6 +277,11 @@ const CatalogueEntry* Lookup(int number) {
   const Catalogue& catalogue = TheCatalogue();
   const int slot = catalogue.slot[static_cast<std::size_t>(number)];
   return slot == 0 ? nullptr : &catalogue.entries[static_cast<std::size_t>(slot - 1)];
+}
+
+bool HasTrait(int number, CommandTrait trait) {
+  const CatalogueEntry* entry = Lookup(number);
+  return entry && entry->Has(trait);
 }
 
 const std::vector<const CatalogueEntry*>& PaletteEntries() {

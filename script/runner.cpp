@@ -9,6 +9,7 @@
 
 #include "capture/line_file.h"
 #include "capture/reading_capture.h"
+#include "commands/catalogue.h"
 #include "protocol/line_text.h"
 #include "script/escapes.h"
 #include "script/report.h"
@@ -75,7 +76,7 @@ std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, c
         if (std::string refusal = OutputRefusal(step.file, paths); !refusal.empty())
           stepErrors.push_back(where() + refusal);
       if (step.kind != StepKind::Command) continue;
-      if (ParseCommandNumber(step.number) == 53) {
+      if (HasTrait(ParseCommandNumber(step.number), kCapturedReading)) {
         stepErrors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
         continue;
       }

@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "protocol/text_cp1252.h"
+#include "commands/catalogue.h"
 #include "tools/cli_journal.h"
 #include "tools/cli_usage.h"
 #include "commands/compose_actions.h"
@@ -26,7 +27,7 @@ int RunSend(std::vector<std::string> args) {
   const std::vector<std::string> positional = options.Positional();
   if (positional.empty()) return BadUse("send", "falta o número do comando");
 
-  if (ParseCommandNumber(positional[0]) == 53)
+  if (HasTrait(ParseCommandNumber(positional[0]), kCapturedReading))
     return Fail(kExitBadUse, "53 é a captura de uma leitura: use ecfctl capture");
   const std::vector<std::string> actions(positional.begin() + 1, positional.end());
   const ComposeOutcome composed = ComposeFromActions(positional[0], actions, AppClock());

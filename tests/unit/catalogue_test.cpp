@@ -534,3 +534,28 @@ TEST(CatalogueHelpIndex, SeparatorsAndTextSizes) {
 
 }  // namespace
 }  // namespace ecf
+
+namespace ecf {
+namespace {
+
+// The commands' traits, from the catalogue's rows: what "&Cancela"
+// interrupts, which buttons keep their cursor, the captured reading, and
+// what changes the printer's fiscal state (a Z reduction, a closing, the
+// programming) against what only reads or prints.
+TEST(CatalogueTraits, EachListAsTheBenchAndTheToolsAskIt) {
+  auto numbersWith = [](CommandTrait trait) {
+    std::vector<int> numbers;
+    for (int n = 0; n <= 77; ++n)
+      if (HasTrait(n, trait)) numbers.push_back(n);
+    return numbers;
+  };
+  EXPECT_EQ(numbersWith(kInterruptsOnCancel), (std::vector<int>{15, 16, 51}));
+  EXPECT_EQ(numbersWith(kKeepsOwnCursor), (std::vector<int>{6, 48, 49, 51, 52, 53}));
+  EXPECT_EQ(numbersWith(kCapturedReading), (std::vector<int>{53}));
+  for (int fiscal : {1, 5, 10, 12, 14, 17, 30, 33, 35, 48}) EXPECT_TRUE(HasTrait(fiscal, kChangesFiscalState)) << fiscal;
+  for (int reading : {13, 15, 16, 18, 21, 22, 23, 27, 28, 29, 46, 53, 66, 77, 99})
+    EXPECT_FALSE(HasTrait(reading, kChangesFiscalState)) << reading;
+}
+
+}  // namespace
+}  // namespace ecf
