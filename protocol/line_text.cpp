@@ -64,6 +64,37 @@ std::string TerminalText(std::string_view text) {
   return out;
 }
 
+std::string FromOneLine(std::string_view line) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      out += line[i];
+      continue;
+    }
+    const char kind = line[i + 1];
+    if (kind == '\\') {
+      out += '\\';
+      ++i;
+    } else if (kind == 'e') {
+      out += '\x1B';
+      ++i;
+    } else if (kind == 'x' && i + 3 < line.size() && hex(line[i + 2]) >= 0 && hex(line[i + 3]) >= 0) {
+      out += static_cast<char>(hex(line[i + 2]) * 16 + hex(line[i + 3]));
+      i += 3;
+    } else {
+      out += line[i];  // no escape of ours: the backslash as it stands
+    }
+  }
+  return out;
+}
+
 bool IsOneLine(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);

@@ -24,6 +24,9 @@ void AppendOneLine(std::string_view text, std::string& out);
 std::string TerminalText(std::string_view text);
 void AppendTerminalText(std::string_view text, std::string& out);
 
+// The text OneLine gave, its escapes undone: the same bytes again.
+std::string FromOneLine(std::string_view line);
+
 // True when the text needs no escape at all.
 bool IsOneLine(std::string_view text);
 

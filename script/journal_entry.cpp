@@ -17,9 +17,15 @@ std::string Stamp(const JournalStamp& stamp) {
   return text;
 }
 
+// The port, the device and the handshake, one word each: a blank in a
+// device's name is written as an escape too, so the words read back as
+// they were whatever text follows them.
 std::string LinkText(const JournalLink& link) {
   std::string text = link.port ? "Com" + std::to_string(link.port) : std::string("sem porta aberta");
-  if (!link.device.empty()) text += " " + OneLine(link.device);
+  if (!link.device.empty()) {
+    text += ' ';
+    for (char c : OneLine(link.device)) text += c == ' ' ? std::string("\\x20") : std::string(1, c);
+  }
   return text + (link.xonXoff ? " Xon/Xoff" : " DSR/DTS");
 }
 
