@@ -30,7 +30,7 @@ QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 BenchCapture::BenchCapture(ecf::PanelRecord& record, ecf::CommandExchange& exchange, QWidget* window)
     : QObject(window), record_(record), exchange_(exchange), window_(window) {}
 
-void BenchCapture::Run(int port, Journal* journal) {
+void BenchCapture::Run(int port) {
   if (running_) return;  // a second capture inside the first
   const int reading = ecf::CaptureReadingNumber(record_);
   if (reading == 0) return;
@@ -81,7 +81,7 @@ void BenchCapture::Run(int port, Journal* journal) {
   emit Finished(true);
   emit Told(FromUtf8(outcome.Report()));
   Tell(outcome);
-  if (journal) WriteJournal(*journal, port, outcome, took.elapsed());
+  emit Recorded(EntryOf(port, outcome, took.elapsed()));
 }
 
 bool BenchCapture::DatesAreValid() {
@@ -116,16 +116,14 @@ void BenchCapture::Tell(const ecf::capture::CaptureOutcome& outcome) {
   vcl::ShowMessage(window_, request);
 }
 
-// The capture goes into the journal as its capture step, with the request
-// the start command carried (a command that carries none stays a comment).
-void BenchCapture::WriteJournal(Journal& journal, int port, const ecf::capture::CaptureOutcome& outcome, qint64 ms) {
+ecf::script::JournalCapture BenchCapture::EntryOf(int port, const ecf::capture::CaptureOutcome& outcome,
+                                                  qint64 ms) const {
   ecf::capture::ReadingRequest reading;
   if (const auto carried = ecf::capture::ReadingOfCommand(command_))
     reading = *carried;
   else
     reading.start = command_;  // not a request: written as a comment, never as a step
-  const QString trouble = journal.Capture(exchange_.Link(), port, exchange_.Handshake(), reading, outcome, ms);
-  if (!trouble.isEmpty()) emit Told(trouble);
+  return CaptureEntry(exchange_.Link(), port, exchange_.Handshake(), reading, outcome, ms);
 }
 
 }  // namespace bench

@@ -18,12 +18,11 @@
 #include "capture/reading_capture.h"
 #include "commands/panel_record.h"
 #include "protocol/exchange.h"
+#include "script/journal_entry.h"
 
 class QWidget;
 
 namespace bench {
-
-class Journal;
 
 class BenchCapture : public QObject {
   Q_OBJECT
@@ -33,9 +32,9 @@ class BenchCapture : public QObject {
   BenchCapture(ecf::PanelRecord& record, ecf::CommandExchange& exchange, QWidget* window);
 
   // Runs the capture the panel asks for; returns when it has ended (or was
-  // refused before anything went out). `port` names the open port in the
-  // journal (null: no journal).
-  void Run(int port, Journal* journal);
+  // refused before anything went out). `port` names the open port in its
+  // journal entry (Recorded).
+  void Run(int port);
   // "&Cancela", the close box, a signal: the reading stops at its next line.
   void RequestStop() { stopRequested_ = true; }
   bool Running() const { return running_; }
@@ -57,15 +56,18 @@ class BenchCapture : public QObject {
   void ErrorReply(const QString& text);
   // The capture ended (or never started, `started` false).
   void Finished(bool started);
-  // A line for the status bar: where the lines are, or why the journal
-  // could not take the capture.
+  // A line for the status bar: where the lines are.
   void Told(const QString& text);
+  // The capture's journal entry, once it has ended (a capture step with the
+  // request the start command carried; a command that carries none stays a
+  // comment).
+  void Recorded(const ecf::script::JournalCapture& entry);
 
  private:
   bool DatesAreValid();
   bool MayReplace(const std::string& fileName);
   void Tell(const ecf::capture::CaptureOutcome& outcome);
-  void WriteJournal(Journal& journal, int port, const ecf::capture::CaptureOutcome& outcome, qint64 ms);
+  ecf::script::JournalCapture EntryOf(int port, const ecf::capture::CaptureOutcome& outcome, qint64 ms) const;
 
   ecf::PanelRecord& record_;
   ecf::CommandExchange& exchange_;

@@ -150,6 +150,7 @@ FormECF::FormECF(ecf::SerialLinkBinding& link, QWidget* parent)
   formSobre_ = new FormSobre(this);
   InstallCaptureHooks();
   InstallHelp();
+  InstallSession();
 
   vcl::SetMainForm(this, [this] { FormActivate(); });
 }
@@ -466,16 +467,7 @@ void FormECF::BtEnviaClick() {
     panels_->Focus(refusal->control);
     return;
   }
-  // With no port open nothing can go out: the memos show nothing as sent,
-  // and the status bar says which port to choose.
-  if (!openedPort_) {
-    memoComando_->clear();
-    memoResposta_->clear();
-    QApplication::beep();
-    ShowNote(lastPort_ ? Ui("Nada foi enviado: nenhuma porta aberta. Escolha Com%1 em Porta.").arg(lastPort_)
-                       : Ui("Nada foi enviado: nenhuma porta aberta. Escolha a porta (Com1 a Com5)."));
-    return;
-  }
+  if (RefuseWithoutPort()) return;
   resposta_->setEnabled(true);
   memoResposta_->clear();
   memoResposta_->repaint();
@@ -492,7 +484,20 @@ void FormECF::BtEnviaClick() {
   Send();
 }
 
+// With no port open nothing can go out: the memos show nothing as sent,
+// and the status bar says which port to choose.
+bool FormECF::RefuseWithoutPort() {
+  if (openedPort_) return false;
+  memoComando_->clear();
+  memoResposta_->clear();
+  QApplication::beep();
+  ShowNote(lastPort_ ? Ui("Nada foi enviado: nenhuma porta aberta. Escolha Com%1 em Porta.").arg(lastPort_)
+                     : Ui("Nada foi enviado: nenhuma porta aberta. Escolha a porta (Com1 a Com5)."));
+  return true;
+}
+
 void FormECF::Send() {
+  sending_ = true;
   btEnvia_->setEnabled(false);
   repaint();
   ShowCommandLines(memoComando_, {commandText_});
@@ -503,12 +508,11 @@ void FormECF::Send() {
   BeginPrinterWait();
   const ecf::SendResult result = exchange_.Send(commandText_, commandContinuation_);
   EndPrinterWait();
+  sending_ = false;
   // Journalled before any message box, so that nothing waits on the user.
-  if (journal_ && result.sent) {
-    const QString trouble = journal_->Exchange(link_, openedPort_, exchange_.Handshake(),
-                                               commandText_ + commandContinuation_, result.reply, took.elapsed());
-    if (!trouble.isEmpty()) barra_->SetPanelText(2, trouble);
-  }
+  if (result.sent)
+    Record(ExchangeEntry(link_, openedPort_, exchange_.Handshake(), commandText_ + commandContinuation_, result.reply,
+                         took.elapsed()));
   if (result.sent) {
     lastReply_ = result.reply;
     memoResposta_->setPlainText(FromCp1252(lastReply_));

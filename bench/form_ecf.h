@@ -11,12 +11,14 @@
 #include "capture/endings.h"
 #include "commands/panel_record.h"
 #include "protocol/exchange.h"
+#include "script/journal_entry.h"
 
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class QToolButton;
 
 namespace vcl {
 class BevelPanel;
@@ -40,6 +42,7 @@ class Journal;
 class Palette;
 class ParameterPanels;
 class PortArea;
+class SessionWindow;
 
 class FormECF : public QWidget {
   Q_OBJECT
@@ -72,6 +75,9 @@ class FormECF : public QWidget {
   void SetJournal(Journal* journal);
   static constexpr int kJournalNoteMs = 8000;
   Journal* CommandJournal() const { return journal_; }
+  // "Diário da sessão": every exchange and capture of the session as a row
+  // (form_ecf_session.cpp), made with the window and shown when asked for.
+  SessionWindow* Diario() const { return diario_; }
   // A reading capture is running (bench_capture.h).
   bool CaptureRunning() const;
   // How the last capture ended (Whole before any).
@@ -93,6 +99,7 @@ class FormECF : public QWidget {
   void BtCancelaClick();
   void BtKalvoClick();
   void AJUDAClick();
+  void BtDiarioClick();  // the status bar's "Diário" and Ctrl+D
   void ComClick(int port);  // Com1Click to Com5Click
   void RadioButton2Click();
   void RadioButton1Click();
@@ -117,6 +124,15 @@ class FormECF : public QWidget {
   void RunCaptureRule();   // rule 53 of "&Executa": the reading capture
   void InstallCaptureHooks();
   void InstallHelp();
+  void InstallSession();
+  // An exchange or a capture that has ended: into the journal (when there
+  // is one) and the session window's rows.
+  void Record(const ecf::script::JournalExchange& entry);
+  void Record(const ecf::script::JournalCapture& entry);
+  // The session window's "Enviar de novo": the bytes through the open port.
+  void SendAgain(const std::string& command);
+  // With no port open nothing goes out: says so and returns true.
+  bool RefuseWithoutPort();
   // Closing during a capture stops it; the window closes when it has ended.
   bool DeferCloseToCapture();
   void ShowStatusClock();
@@ -150,6 +166,7 @@ class FormECF : public QWidget {
   std::string commandContinuation_;
   std::string lastReply_;
   bool stopRequested_ = false;
+  bool sending_ = false;  // an exchange of Send() under way
   bool closeAfterCapture_ = false;
   int openedPort_ = 0;
   int openedSeconds_ = 0;   // the time-out the open port was given
@@ -182,6 +199,8 @@ class FormECF : public QWidget {
   FormAjuda* formAjuda_ = nullptr;  // children of the main window, living as long
   FormSobre* formSobre_ = nullptr;
   Journal* journal_ = nullptr;
+  SessionWindow* diario_ = nullptr;
+  QToolButton* btDiario_ = nullptr;
 };
 
 }  // namespace bench

@@ -37,7 +37,7 @@ bool FormECF::CaptureRunning() const { return capture_->Running(); }
 ecf::capture::Ending FormECF::LastCaptureEnding() const { return capture_->LastEnding(); }
 
 void FormECF::RunCaptureRule() {
-  capture_->Run(openedPort_, journal_);
+  capture_->Run(openedPort_);
   if (closeAfterCapture_) {
     closeAfterCapture_ = false;
     close();
@@ -90,6 +90,8 @@ void FormECF::InstallCaptureHooks() {
     repaint();
   });
   connect(capture_, &BenchCapture::Told, this, [this](const QString& text) { barra_->SetPanelText(2, text); });
+  connect(capture_, &BenchCapture::Recorded, this,
+          [this](const ecf::script::JournalCapture& entry) { Record(entry); });
 }
 
 }  // namespace bench

@@ -11,7 +11,6 @@
 
 namespace bench {
 
-
 ecf::script::JournalStamp JournalNow() { return {ecf::AppClock().Now(), QTime::currentTime().msec()}; }
 
 Journal::Journal(QString file, QString folder) : file_(std::move(file)), folder_(std::move(folder)) {}
@@ -28,8 +27,9 @@ QString Journal::Path() const {
   return QDir(folder_).filePath(QString::fromLatin1(name));
 }
 
-ecf::script::JournalLink Journal::LinkOf(const ecf::SerialLinkBinding& link, int port,
-                                         ecf::HandshakeMode handshake) const {
+namespace {
+
+ecf::script::JournalLink LinkOf(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake) {
   ecf::script::JournalLink journalLink;
   journalLink.port = port;
   journalLink.xonXoff = handshake == ecf::HandshakeMode::XonXoff;
@@ -37,21 +37,22 @@ ecf::script::JournalLink Journal::LinkOf(const ecf::SerialLinkBinding& link, int
   return journalLink;
 }
 
-QString Journal::Exchange(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
-                          const std::string& command, const std::string& reply, std::int64_t ms) {
+}  // namespace
+
+ecf::script::JournalExchange ExchangeEntry(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                                           const std::string& command, const std::string& reply, std::int64_t ms) {
   ecf::script::JournalExchange entry;
   entry.stamp = JournalNow();
   entry.link = LinkOf(link, port, handshake);
   entry.command = command;
   entry.result = ecf::script::ResultOf(link.LastReplyStatus(), reply, link.LastError());
   entry.ms = ms;
-  writer_.SetPath(Path().toLocal8Bit().toStdString());
-  return Written(writer_.Write(entry));
+  return entry;
 }
 
-QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
-                         const ecf::capture::ReadingRequest& reading, const ecf::capture::CaptureOutcome& outcome,
-                         std::int64_t ms) {
+ecf::script::JournalCapture CaptureEntry(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                                         const ecf::capture::ReadingRequest& reading,
+                                         const ecf::capture::CaptureOutcome& outcome, std::int64_t ms) {
   ecf::script::JournalCapture entry;
   entry.stamp = JournalNow();
   entry.link = LinkOf(link, port, handshake);
@@ -66,6 +67,15 @@ QString Journal::Capture(const ecf::SerialLinkBinding& link, int port, ecf::Hand
     if (!outcome.detail.empty()) entry.ending += ": " + outcome.detail;
   }
   entry.ms = ms;
+  return entry;
+}
+
+QString Journal::Write(const ecf::script::JournalExchange& entry) {
+  writer_.SetPath(Path().toLocal8Bit().toStdString());
+  return Written(writer_.Write(entry));
+}
+
+QString Journal::Write(const ecf::script::JournalCapture& entry) {
   writer_.SetPath(Path().toLocal8Bit().toStdString());
   return Written(writer_.Write(entry));
 }

@@ -26,22 +26,16 @@ class Journal {
   // The file the next entry goes to.
   QString Path() const;
 
-  // One exchange on `port` (0 for none) of `link`; the reply as the
-  // exchange left it. Returns the message for the status bar when the entry
-  // could not be written and the user has not been told yet, else "".
-  QString Exchange(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
-                   const std::string& command, const std::string& reply, std::int64_t ms);
-  // One reading capture: its request, and the engine's outcome (file,
-  // lines, ending).
-  QString Capture(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
-                  const ecf::capture::ReadingRequest& reading, const ecf::capture::CaptureOutcome& outcome,
-                  std::int64_t ms);
+  // Writes an entry (see ExchangeEntry and CaptureEntry below). Returns
+  // the message for the status bar when it could not be written and the
+  // user has not been told yet, else "".
+  QString Write(const ecf::script::JournalExchange& entry);
+  QString Write(const ecf::script::JournalCapture& entry);
 
   // Why the last entry could not be written ("" when it was).
   const QString& LastError() const { return lastError_; }
 
  private:
-  ecf::script::JournalLink LinkOf(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake) const;
   QString Written(const std::string& error);
 
   QString file_;
@@ -50,6 +44,16 @@ class Journal {
   QString lastError_;
   bool told_ = false;
 };
+
+// One exchange on `port` (0 for none) of `link`, stamped now; the reply as
+// the exchange left it.
+ecf::script::JournalExchange ExchangeEntry(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                                           const std::string& command, const std::string& reply, std::int64_t ms);
+// One reading capture: its request, and the engine's outcome (file, lines,
+// ending).
+ecf::script::JournalCapture CaptureEntry(const ecf::SerialLinkBinding& link, int port, ecf::HandshakeMode handshake,
+                                         const ecf::capture::ReadingRequest& reading,
+                                         const ecf::capture::CaptureOutcome& outcome, std::int64_t ms);
 
 // The moment an entry is stamped with: the program's clock, and the
 // milliseconds of the machine's.

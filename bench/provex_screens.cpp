@@ -8,7 +8,9 @@
 //   @NAME       leave the box NAME (its normaliser runs)
 //   +NAME       press the list-builder button NAME
 //   --send      press "&Executa"
+//   --diario    open the session window ("Diário da sessão")
 //   --grab FILE save the window as a picture and end (works offscreen)
+//   --grab-diario FILE  the same for the session window
 #include <QApplication>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -17,6 +19,8 @@
 
 #include "bench/form_ecf.h"
 #include "bench/parameter_panels.h"
+#include "bench/session_model.h"
+#include "bench/session_window.h"
 #include "commands/exits.h"
 #include "emulator/fronts.h"
 #include "platform/link_setup/link_setup.h"
@@ -36,7 +40,9 @@ const char kUsage[] =
     "  @NOME         sai do campo NOME (roda sua normalização)\n"
     "  +NOME         pressiona o botão NOME\n"
     "  --send        pressiona \"&Executa\"\n"
+    "  --diario      abre o diário da sessão\n"
     "  --grab ARQUIVO grava a janela como imagem e termina (sem tela: plataforma offscreen)\n"
+    "  --grab-diario ARQUIVO  o mesmo para o diário da sessão\n"
     "  -h, --help    mostra esta ajuda e sai\n";
 
 bool Asks(int argc, char** argv, const char* name) {
@@ -53,7 +59,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A picture needs no display: it is drawn offscreen unless a platform is named.
-  if (Asks(argc, argv, "--grab") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  if ((Asks(argc, argv, "--grab") || Asks(argc, argv, "--grab-diario")) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));
@@ -94,9 +100,13 @@ int main(int argc, char** argv) {
     ecf::PanelRecord& record = form.Record();
     if (step == "--send") {
       form.BtEnviaClick();
-    } else if (step == "--grab" && i + 1 < args.size()) {
+    } else if (step == "--diario") {
+      form.BtDiarioClick();
+    } else if ((step == "--grab" || step == "--grab-diario") && i + 1 < args.size()) {
+      form.Diario()->Model().Flush();
       QCoreApplication::processEvents();
-      return form.grab().save(QString::fromStdString(args[++i])) ? 0 : 1;
+      QWidget* window = step == "--grab" ? static_cast<QWidget*>(&form) : form.Diario();
+      return window->grab().save(QString::fromStdString(args[++i])) ? 0 : 1;
     } else if (step.size() == 2 && std::isdigit(static_cast<unsigned char>(step[0]))) {
       form.PaletteClick(std::stoi(step));
     } else if (step[0] == '@') {

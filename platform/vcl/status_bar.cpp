@@ -1,6 +1,7 @@
 #include "platform/vcl/status_bar.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace vcl {
 namespace {
@@ -17,11 +18,16 @@ void StatusBar::SetPanelWidths(const std::vector<int>& widths) {
   update();
 }
 
+void StatusBar::SetTrailingRoom(int width) {
+  trailing_ = std::max(0, width);
+  update();
+}
+
 QRect StatusBar::PanelRect(int index) const {
   if (index < 0 || index >= PanelCount()) return {};
   int left = 0;
   for (int i = 0; i < index; ++i) left += panels_[i].width;
-  const int right = index == PanelCount() - 1 ? width() : left + panels_[index].width;
+  const int right = index == PanelCount() - 1 ? width() - trailing_ : left + panels_[index].width;
   return QRect(QPoint(left, kGap), QPoint(right - kGap - 1, height() - 1));
 }
 

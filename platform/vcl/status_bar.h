@@ -16,7 +16,12 @@ class StatusBar : public QWidget {
   // Sets the panels by their widths; their texts start empty.
   void SetPanelWidths(const std::vector<int>& widths);
   int PanelCount() const { return static_cast<int>(panels_.size()); }
-  // Panel i's rectangle within the bar (the last one to the right edge).
+  // Room kept free at the bar's right end (for a small button); the last
+  // panel ends before it.
+  void SetTrailingRoom(int width);
+  int TrailingRoom() const { return trailing_; }
+  // Panel i's rectangle within the bar (the last one to the right edge, or
+  // to the trailing room).
   QRect PanelRect(int index) const;
 
   void SetPanelText(int index, const QString& text);
@@ -31,6 +36,7 @@ class StatusBar : public QWidget {
     QString text;
   };
   std::vector<Panel> panels_;
+  int trailing_ = 0;
 };
 
 }  // namespace vcl

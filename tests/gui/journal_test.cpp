@@ -159,15 +159,15 @@ TEST_F(JournalWindow, CapturesAsTheirSteps) {
   whole.filePath = dir.filePath("14122023.KLV").toStdString();
   whole.fileKept = true;
   using ecf::capture::ReadingKind;
-  EXPECT_EQ(journal.Capture(link, 1, ecf::HandshakeMode::DsrDts, {ReadingKind::ByReductions, "0001", "0040"}, whole,
-                            120),
+  EXPECT_EQ(journal.Write(bench::CaptureEntry(link, 1, ecf::HandshakeMode::DsrDts,
+                                             {ReadingKind::ByReductions, "0001", "0040"}, whole, 120)),
             QString());
   ecf::capture::CaptureOutcome stopped = whole;
   stopped.ending = ecf::capture::Ending::Stopped;
   stopped.lines = 7;
-  EXPECT_EQ(
-      journal.Capture(link, 1, ecf::HandshakeMode::DsrDts, {ReadingKind::ByDates, "011223", "141223"}, stopped, 80),
-      QString());
+  EXPECT_EQ(journal.Write(bench::CaptureEntry(link, 1, ecf::HandshakeMode::DsrDts,
+                                             {ReadingKind::ByDates, "011223", "141223"}, stopped, 80)),
+            QString());
   const std::string text = ecf::test::ReadFile(journal.Path().toStdString());
   EXPECT_NE(text.find("gravada em " + whole.filePath + "\ncapture 15 0001 0040 lines 43\n"), std::string::npos)
       << text;

@@ -1,0 +1,88 @@
+// The bench and its session window ("Diário da sessão"): every exchange and
+// capture, as it ends, goes into the journal and becomes a row there; the
+// window opens from the status bar's "Diário" button and by Ctrl+D, and
+// sends a row's bytes again through the port the bench has open.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QToolButton>
+
+#include "bench/form_ecf.h"
+#include "bench/journal.h"
+#include "bench/look.h"
+#include "bench/session_window.h"
+#include "bench/text_boundary.h"
+#include "platform/vcl/bevel_panel.h"
+#include "platform/vcl/status_bar.h"
+#include "script/session_view.h"
+
+namespace bench {
+namespace {
+
+constexpr int kDiarioWidth = 52;  // the status bar's button, at its right end
+
+}  // namespace
+
+void FormECF::InstallSession() {
+  diario_ = new SessionWindow(this);
+  connect(diario_, &SessionWindow::SendAgainRequested, this, &FormECF::SendAgain);
+
+  barra_->SetTrailingRoom(kDiarioWidth);
+  btDiario_ = new QToolButton(barra_);
+  btDiario_->setObjectName(QStringLiteral("BtDiario"));
+  btDiario_->setText(Ui("Diário"));
+  btDiario_->setToolTip(Ui("Diário da sessão (Ctrl+D)"));
+  btDiario_->setAutoRaise(true);
+  // Reached by Ctrl+D: the main window's tab order stays as it was.
+  btDiario_->setFocusPolicy(Qt::NoFocus);
+  btDiario_->setGeometry(barra_->width() - kDiarioWidth, 2, kDiarioWidth, barra_->height() - 2);
+  SetAccessibleText(btDiario_, Ui("Diário"), Ui("Abre o diário da sessão: cada troca com a impressora"));
+  connect(btDiario_, &QToolButton::clicked, this, &FormECF::BtDiarioClick);
+
+  auto* ctrlD = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+  ctrlD->setObjectName(QStringLiteral("AtalhoDiario"));
+  connect(ctrlD, &QShortcut::activated, this, &FormECF::BtDiarioClick);
+}
+
+void FormECF::BtDiarioClick() {
+  if (!diario_->isVisible()) {
+    // Beside the bench, to its right, when the screen has room there.
+    const QRect bench = frameGeometry();
+    const QRect beside(bench.topRight() + QPoint(8, 0), diario_->size());
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen && screen->availableGeometry().contains(beside)) diario_->move(beside.topLeft());
+    diario_->show();
+  }
+  diario_->raise();
+  diario_->activateWindow();
+}
+
+void FormECF::Record(const ecf::script::JournalExchange& entry) {
+  if (journal_)
+    if (const QString trouble = journal_->Write(entry); !trouble.isEmpty()) barra_->SetPanelText(2, trouble);
+  diario_->Add(ecf::script::RowOf(entry));
+}
+
+void FormECF::Record(const ecf::script::JournalCapture& entry) {
+  if (journal_)
+    if (const QString trouble = journal_->Write(entry); !trouble.isEmpty()) barra_->SetPanelText(2, trouble);
+  diario_->Add(ecf::script::RowOf(entry));
+}
+
+void FormECF::SendAgain(const std::string& command) {
+  // Never inside another exchange or a reading: the link is theirs.
+  if (sending_ || CaptureRunning()) {
+    QApplication::beep();
+    return;
+  }
+  if (RefuseWithoutPort()) return;
+  resposta_->setEnabled(true);
+  memoResposta_->clear();
+  commandText_ = command;
+  commandContinuation_.clear();
+  Send();
+}
+
+}  // namespace bench
