@@ -230,6 +230,8 @@ TEST(FrameDecoder, NamesTheFieldAtFault) {
   const std::vector<MisfitCase> cases = {
       {"a letter in the quantity", Cmd("01", Pad("1", 13) + "00010A0" + item.substr(20)), "EdQtde", "'A' onde a impressora espera algarismos"},
       {"one character short", Cmd("01", item.substr(0, item.size() - 1)), "EdTributacao", "faltam 1 caractere"},
+      {"a body far too short", Cmd("01", "ABC"), "EdCodigo",
+       "faltam 10 caracteres (o campo tem 13 caracteres); há 3 caracteres depois do número (o comando leva 68, 70 ou 108)"},
       {"a code length of one digit", Cmd("01", item + "5"), "EdTamcod", "faltam 1 caractere"},
       {"a letter no form takes", Cmd("13", "X"), "Sim13", "espera um de \"SN#\", veio 'X'"},
       {"two letters", Cmd("13", "NN"), "", "sobram 1 caractere depois de Sim13"},
