@@ -431,6 +431,31 @@ LayoutMatch MatchLayout(const CommandLayout& layout, std::string_view body) {
     any = true;
   }
   match.problem = std::move(best.problem);
+  // A body of a length no form has: say so, beside the field it ran into.
+  bool anyLength = false;
+  std::vector<std::size_t> widths;
+  bool allFixed = true;
+  for (const Form& form : layout.forms) {
+    anyLength = anyLength || LengthFits(form, body.size());
+    std::size_t width = 0;
+    for (const Field& f : form.fields) {
+      allFixed = allFixed && !f.Varies();
+      width += static_cast<std::size_t>(f.width);
+    }
+    allFixed = allFixed && form.entry.empty();
+    widths.push_back(width);
+  }
+  if (!anyLength) {
+    std::string wanted;
+    if (allFixed) {
+      std::sort(widths.begin(), widths.end());
+      widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+      for (std::size_t i = 0; i < widths.size(); ++i)
+        wanted += (i == 0 ? "" : i + 1 == widths.size() ? " ou " : ", ") + std::to_string(widths[i]);
+      wanted = " (o comando leva " + wanted + ")";
+    }
+    match.problem.why += "; há " + Characters(body.size()) + " depois do número" + wanted;
+  }
   return match;
 }
 
