@@ -1,5 +1,7 @@
 #include "monitor/decoding.h"
 
+#include <algorithm>
+
 #include "monitor/report.h"
 
 namespace ecf::monitor {
@@ -43,11 +45,23 @@ void Decoding::Flush() {
   record_.clear();
 }
 
+// How long the decoding lets chunks gather once the line is busy.
+constexpr long long kBatchUs = 10'000;
+
 void Decoding::Run(ChunkQueue& queue) {
   std::vector<Chunk> chunks;
   Flush();  // the record's heading
+  bool busy = false;
   for (;;) {
-    const bool open = queue.Take(chunks, session_.NextDeadline());
+    // While chunks keep coming, a batch every kBatchUs; once none came,
+    // asleep until one comes or a time-out falls due.
+    long long until = session_.NextDeadline();
+    if (busy) {
+      const long long batch = Now().steadyUs + kBatchUs;
+      until = until < 0 ? batch : std::min(until, batch);
+    }
+    const bool open = queue.Take(chunks, until, busy);
+    busy = !chunks.empty();
     for (const Chunk& chunk : chunks) {
       if (chunk.skipped > 0)
         session_.Skipped(chunk.side, chunk.skipped, chunk.at);

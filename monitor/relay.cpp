@@ -129,9 +129,13 @@ void ChunkQueue::Push(Side side, const char* data, std::size_t size, const Momen
   if (wake) ready_.notify_one();
 }
 
-bool ChunkQueue::Take(std::vector<Chunk>& out, long long untilUs) {
+bool ChunkQueue::Take(std::vector<Chunk>& out, long long untilUs, bool quiet) {
   std::unique_lock<std::mutex> hold(mutex_);
-  while (chunks_.empty() && !closed_) {
+  if (quiet && !closed_) {
+    const auto until = std::chrono::steady_clock::time_point(std::chrono::microseconds(untilUs));
+    ready_.wait_until(hold, until, [this] { return closed_; });
+  }
+  while (chunks_.empty() && !closed_ && !quiet) {
     waiting_ = true;
     if (untilUs < 0) {
       ready_.wait(hold);

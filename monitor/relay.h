@@ -34,8 +34,11 @@ class ChunkQueue {
   void Push(Side side, const char* data, std::size_t size, const Moment& at);
   // Waits until chunks come, the steady time `untilUs` passes (-1: no
   // bound) or Close(); moves every queued chunk into `out`. False once
-  // closed and empty.
-  bool Take(std::vector<Chunk>& out, long long untilUs);
+  // closed and empty. A `quiet` wait is not woken by the chunks that come
+  // meanwhile, only by its time: the taker of a busy line then wakes once
+  // a while for a batch, not once a chunk, and the relay spends nothing on
+  // waking it.
+  bool Take(std::vector<Chunk>& out, long long untilUs, bool quiet = false);
   void Close();
 
  private:

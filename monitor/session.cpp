@@ -173,10 +173,11 @@ void Session::CommandComplete(const Moment& at) {
   if (readingRuns_ && !d.NextLine() && !d.Interrupt())
     WarnAbout(e, WarningKind::DuringReading,
               Label(d) + " durante uma leitura: só valem o pedido de linha ESC \".++}\" e a interrupção ESC \".41N}\"");
+  if (waiting_.size() >= kMaxWaiting) EndFront(Exchange::Ending::Silent, at, "commands");
   waiting_.push_back(std::move(e));
 }
 
-void Session::EndFront(Exchange::Ending ending, const Moment& at) {
+void Session::EndFront(Exchange::Ending ending, const Moment& at, const char* giveUp) {
   Exchange e = std::move(waiting_.front());
   waiting_.pop_front();
   e.ending = ending;
@@ -199,7 +200,10 @@ void Session::EndFront(Exchange::Ending ending, const Moment& at) {
                                                  ", além dos " + std::to_string(kReplyMaxChars) + " da impressora");
       break;
     case Exchange::Ending::Silent:
-      WarnAbout(e, WarningKind::NoReply, "sem resposta ao " + label + " em " + Seconds(options_.timeoutUs));
+      WarnAbout(e, WarningKind::NoReply,
+                "sem resposta ao " + label +
+                    (giveUp ? " antes de outros " + std::to_string(kMaxWaiting) + " comandos, também sem resposta"
+                            : " em " + Seconds(options_.timeoutUs)));
       break;
     case Exchange::Ending::Unterminated:
       WarnAbout(e, WarningKind::UnterminatedReply, "a resposta ao " + label + " não terminou com \"}\" em " +

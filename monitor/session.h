@@ -83,6 +83,10 @@ struct Exchange {
 // Longest command and reply kept whole; what passes beyond is counted.
 constexpr std::size_t kKeptCommandChars = 8192;
 constexpr std::size_t kKeptReplyChars = 8192;
+// Most commands waiting for their reply at once: past it the oldest is
+// given up, so that a program that floods a silent printer keeps the
+// monitor's memory bounded.
+constexpr std::size_t kMaxWaiting = 256;
 // Most bytes outside frames shown in one warning (all are counted).
 constexpr std::size_t kShownStrayChars = 64;
 // Stray bytes are told once the side has been quiet this long.
@@ -125,7 +129,7 @@ class Session {
   void FromPrinter(char c, const Moment& at);
   void CommandComplete(const Moment& at);
   void ReplyComplete(const Moment& at);
-  void EndFront(Exchange::Ending ending, const Moment& at);
+  void EndFront(Exchange::Ending ending, const Moment& at, const char* giveUp = nullptr);
   void Emit(Exchange& exchange);
   void Warn(WarningKind kind, const Moment& when, std::string text);
   void WarnAbout(Exchange& exchange, WarningKind kind, std::string text);

@@ -246,6 +246,20 @@ TEST(MonitorSession, BytesTheDecodingMissedStartItAfresh) {
   EXPECT_EQ(run.sink.warnings[0].kind, WarningKind::DecodingBehind);
 }
 
+TEST(MonitorSession, AFloodOfCommandsToASilentPrinterIsGivenUpOldestFirst) {
+  Monitored run;
+  std::string flood;
+  for (std::size_t i = 0; i < kMaxWaiting + 3; ++i) flood += Cmd("23");
+  run.Play({{Step::App, flood, 0}});
+  ASSERT_EQ(run.sink.exchanges.size(), 3u);
+  EXPECT_EQ(run.sink.exchanges[0].number, 1);
+  EXPECT_EQ(run.sink.exchanges[0].ending, Exchange::Ending::Silent);
+  EXPECT_NE(run.sink.exchanges[0].warnings.back().text.find("antes de outros 256 comandos"), std::string::npos);
+  run.Play({{Step::Printer, ".+0000000}", 10}});
+  ASSERT_EQ(run.sink.exchanges.size(), 4u);
+  EXPECT_EQ(run.sink.exchanges[3].number, 4);  // the oldest still waiting gets the reply
+}
+
 TEST(MonitorSession, KeepsBoundedRoomForEndlessFrames) {
   Monitored run;
   const std::string endless(1 << 20, 'A');
