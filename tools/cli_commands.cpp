@@ -70,7 +70,7 @@ const std::vector<CliCommand>& CliCommands() {
         {3, "a porta não pôde ser usada"},
         {5, "interrompido por Ctrl-C, SIGTERM ou SIGHUP ou pela saída padrão fechada"}},
        RunRun},
-      {"monitor", "--app-link CAMINHO [--port N=DISPOSITIVO | --emulate] [--record ARQUIVO] [--json] [--strict]",
+      {"monitor", "--app-link CAMINHO [OPÇÕES] [--record ARQUIVO] [--json] [--strict]",
        "mostra e grava o que um programa de ponto de venda e a impressora trocam",
        "fica entre um programa de ponto de venda e a impressora: cria um pseudoterminal para o\n"
        "programa (CAMINHO vira um link para ele; o programa o abre como sua porta serial) e\n"
