@@ -97,6 +97,7 @@ class RecordFile {
     if (std::string refusal = capture::DirectLineFile::Refusal(path); !refusal.empty()) return refusal;
     fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) return path + ": " + std::strerror(errno);
+    fchmod(fd_, 0600);  // a file that was there keeps no wider mode
     path_ = path;
     return {};
   }

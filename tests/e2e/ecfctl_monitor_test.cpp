@@ -394,6 +394,9 @@ TEST(Monitor, EachStopSignalEndsItWithTheRecordWholeAndTheSummary) {
     EXPECT_NE(monitor.Out().find(std::string("encerrado pelo sinal ") + name), std::string::npos) << monitor.Out();
     const std::string text = ReadFile(record);
     EXPECT_NE(text.find("\nraw \\e.23}\nexpect +0000\n"), std::string::npos) << text;
+    // Fiscal data: the record is its owner's alone.
+    EXPECT_EQ(std::filesystem::status(record).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_NE(text.find(std::string("# fim da sessão: encerrado pelo sinal ") + name + "\n"), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(monitor.Link()))) << name;
   }
