@@ -125,30 +125,10 @@ Outcome ChequeLength(State& s, const Fields& f) {
 }  // namespace
 
 std::vector<CommandDef> ChequeCommands() {
-  const Layout none;
-  const Layout cheque = {DigitField(3), DigitField(12), ChoiceField("SN "), TextField(60), TextField(60),
-                         ChoiceField("1234"), DigitField(8)};
-  Layout chequeWithCmc7 = {FlagField()};
-  chequeWithCmc7.insert(chequeWithCmc7.end(), cheque.begin(), cheque.end());
-  Layout format = {DigitField(3)};
-  for (int line = 0; line < 5; ++line) {
-    format.push_back(DigitField(1));
-    format.push_back(FlagField());
-    format.push_back(DigitField(2));
-  }
-  for (int part = 0; part < 3; ++part) format.push_back(DigitField(2));
   return {
-      {20, {{ChoiceField("012"), FlagField(), TextField(15), TextField(1), FlagField(), TextField(20)}}, Authenticate},
-      {24, {cheque}, Cheque},
-      {25, {none}, CloseLooseSheet},
-      {26, {none}, RepeatAuthentication},
-      {44, {{TextField(80), TextField(30), TextField(20), TextField(20)}}, ChequeData},
-      {45, {format}, ChequeFormat},
-      {46, {{FlagField(), DigitField(3)}}, ReadChequeFormat},
-      {48, {{ChoiceField("SNP")}}, ChequeTable},
-      {49, {{ChoiceField("0123")}}, Cmc7},
-      {51, {chequeWithCmc7}, ChequeWithCmc7},
-      {52, {{DigitField(3)}}, ChequeLength},
+      {20, Authenticate}, {24, Cheque},           {25, CloseLooseSheet}, {26, RepeatAuthentication},
+      {44, ChequeData},   {45, ChequeFormat},     {46, ReadChequeFormat}, {48, ChequeTable},
+      {49, Cmc7},         {51, ChequeWithCmc7},   {52, ChequeLength},
   };
 }
 

@@ -22,8 +22,6 @@ using State = EmulatedPrinter::State;
 constexpr size_t kMaxRates = 16;
 constexpr size_t kMaxLegends = 20;
 
-bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 Outcome SaleParameters(State& s, const Fields& f) {
   if (auto e = NeedNoDocument(s)) return Fail(*e);
   s.programmed.saleParameters = f.values;
@@ -44,22 +42,15 @@ Outcome Header(State& s, const Fields& f) {
 // Entries of a code (3 characters) and a rate (4 digits); a code already
 // in the table gets the new rate.
 Outcome RateTable(State& s, const Fields& f) {
-  const std::string& body = f.body;
-  if (body.empty() || body.size() % 7 != 0) return Fail(Err::BadLayout);
-  std::vector<Rate> entries;
-  for (size_t at = 0; at < body.size(); at += 7) {
-    Rate rate{body.substr(at, 3), body.substr(at + 3, 4)};
-    if (Blank(rate.code) || !IsDigits(rate.rate)) return Fail(Err::BadLayout);
-    entries.push_back(rate);
-  }
   if (auto e = NeedNoDocument(s)) return Fail(*e);
   std::vector<Rate> rates = s.programmed.rates;
-  for (const Rate& entry : entries) {
-    auto found = std::find_if(rates.begin(), rates.end(), [&](const Rate& r) { return r.code == entry.code; });
+  for (const std::vector<std::string>& entry : f.entries) {
+    const Rate rate{entry[0], entry[1]};
+    auto found = std::find_if(rates.begin(), rates.end(), [&](const Rate& r) { return r.code == rate.code; });
     if (found != rates.end())
-      found->rate = entry.rate;
+      found->rate = rate.rate;
     else
-      rates.push_back(entry);
+      rates.push_back(rate);
   }
   if (rates.size() > kMaxRates) return Fail(Err::BadValue);
   s.programmed.rates = rates;
@@ -97,41 +88,28 @@ Outcome DaylightSaving(State& s, const Fields& f) {
 
 // "S" (clear the table first) or "N", then legends of 15 characters.
 Outcome OperationLegends(State& s, const Fields& f) {
-  const std::string& body = f.body;
-  if (body.empty() || (body[0] != 'S' && body[0] != 'N') || (body.size() - 1) % 15 != 0) return Fail(Err::BadLayout);
-  if (body[0] == 'N' && body.size() == 1) return Fail(Err::BadLayout);
   if (auto e = NeedNoDocument(s)) return Fail(*e);
-  std::vector<std::string> legends = body[0] == 'S' ? std::vector<std::string>{} : s.programmed.operationLegends;
-  for (size_t at = 1; at < body.size(); at += 15) legends.push_back(body.substr(at, 15));
+  std::vector<std::string> legends = f[0] == "S" ? std::vector<std::string>{} : s.programmed.operationLegends;
+  for (const std::vector<std::string>& entry : f.entries) legends.push_back(entry[0]);
   if (legends.size() > kMaxLegends) return Fail(Err::BadValue);
   s.programmed.operationLegends = legends;
   return Ok(Digits(static_cast<long long>(legends.size()), 2));
 }
 
-// Entries of the bound-receipt flag ("S"/"N") and a legend of 15, or of the
-// legend alone (flag "N"); a legend already in the table gets the new flag.
+// Form 0: entries of the bound-receipt flag ("S"/"N") and a legend of 15;
+// form 1: legends alone (flag "N"). A legend already in the table gets the
+// new flag.
 Outcome PaymentLegends(State& s, const Fields& f) {
-  const std::string& body = f.body;
-  if (body.empty()) return Fail(Err::BadLayout);
-  std::vector<std::pair<std::string, std::string>> entries;
-  bool flagged = body.size() % 16 == 0;
-  for (size_t at = 0; flagged && at < body.size(); at += 16)
-    flagged = body[at] == 'S' || body[at] == 'N';
-  if (flagged) {
-    for (size_t at = 0; at < body.size(); at += 16) entries.push_back({body.substr(at, 1), body.substr(at + 1, 15)});
-  } else if (body.size() % 15 == 0) {
-    for (size_t at = 0; at < body.size(); at += 15) entries.push_back({"N", body.substr(at, 15)});
-  } else {
-    return Fail(Err::BadLayout);
-  }
   if (auto e = NeedNoDocument(s)) return Fail(*e);
   auto legends = s.programmed.paymentLegends;
-  for (const auto& entry : entries) {
-    auto found = std::find_if(legends.begin(), legends.end(), [&](const auto& l) { return l.second == entry.second; });
+  for (const std::vector<std::string>& entry : f.entries) {
+    const std::pair<std::string, std::string> legend =
+        f.form == 0 ? std::make_pair(entry[0], entry[1]) : std::make_pair(std::string("N"), entry[0]);
+    auto found = std::find_if(legends.begin(), legends.end(), [&](const auto& l) { return l.second == legend.second; });
     if (found != legends.end())
-      found->first = entry.first;
+      found->first = legend.first;
     else
-      legends.push_back(entry);
+      legends.push_back(legend);
   }
   if (legends.size() > kMaxLegends) return Fail(Err::BadValue);
   s.programmed.paymentLegends = legends;
@@ -140,34 +118,27 @@ Outcome PaymentLegends(State& s, const Fields& f) {
 
 // Extension (3 digits) and the logo's data in hexadecimal digits, at most 200.
 Outcome Logo(State& s, const Fields& f) {
-  const std::string& body = f.body;
-  if (body.size() < 3 || !IsDigits(body.substr(0, 3)) || body.size() > 203) return Fail(Err::BadLayout);
-  const std::string data = body.substr(3);
-  if (data.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) return Fail(Err::BadLayout);
   if (auto e = NeedNoDocument(s)) return Fail(*e);
-  s.programmed.logoExtension = body.substr(0, 3);
-  s.programmed.logoData = data;
+  s.programmed.logoExtension = f[0];
+  s.programmed.logoData = f[1];
   return Ok();
 }
 
 // Entries of 46: "+" adds (title, legend), "=" puts the new legend in place
 // of the title's legend, "-" takes the title's legend out. All or nothing.
 Outcome NonFiscalLegends(State& s, const Fields& f) {
-  const std::string& body = f.body;
-  if (body.empty() || body.size() % 46 != 0) return Fail(Err::BadLayout);
-  for (size_t at = 0; at < body.size(); at += 46)
-    if (body[at] != '+' && body[at] != '=' && body[at] != '-') return Fail(Err::BadLayout);
   if (auto e = NeedNoDocument(s)) return Fail(*e);
   auto legends = s.programmed.nonFiscalLegends;
-  for (size_t at = 0; at < body.size(); at += 46) {
-    const std::string title = body.substr(at + 1, 15), key = body.substr(at + 16, 15), fresh = body.substr(at + 31, 15);
+  for (const std::vector<std::string>& entry : f.entries) {
+    const std::string& sign = entry[0];
+    const std::string &title = entry[1], &key = entry[2], &fresh = entry[3];
     const auto found = std::find_if(legends.begin(), legends.end(),
                                     [&](const NonFiscalLegend& l) { return l.title == title && l.legend == key; });
-    if (body[at] == '+') {
+    if (sign == "+") {
       if (found == legends.end()) legends.push_back({title, key});
     } else if (found == legends.end()) {
       return Fail(Err::NoSuchItem);
-    } else if (body[at] == '=') {
+    } else if (sign == "=") {
       found->legend = fresh;
     } else {
       legends.erase(found);
@@ -181,25 +152,9 @@ Outcome NonFiscalLegends(State& s, const Fields& f) {
 }  // namespace
 
 std::vector<CommandDef> ProgrammingCommands() {
-  const Field flag = FlagField();
-  Layout header = {flag, DigitField(1), flag};
-  for (int line = 0; line < 5; ++line) {
-    header.push_back(TextField(1));
-    header.push_back(TextField(40));
-  }
   return {
-      {30, {{flag, DigitField(3), flag, flag, TextField(5), DigitField(4), TextField(10), TextField(10), TextField(10),
-             TextField(10), flag, flag}},
-       SaleParameters},
-      {31, {header}, Header},
-      {33, {}, RateTable},
-      {34, {{TextField(22), TextField(21), TextField(16)}}, Registration},
-      {35, {{DigitField(6), DigitField(6)}}, SetClock},
-      {36, {{flag}}, DaylightSaving},
-      {38, {}, OperationLegends},
-      {39, {}, PaymentLegends},
-      {40, {}, Logo},
-      {47, {}, NonFiscalLegends},
+      {30, SaleParameters}, {31, Header},         {33, RateTable},      {34, Registration}, {35, SetClock},
+      {36, DaylightSaving}, {38, OperationLegends}, {39, PaymentLegends}, {40, Logo},     {47, NonFiscalLegends},
   };
 }
 

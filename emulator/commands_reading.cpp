@@ -279,23 +279,11 @@ Outcome NonFiscalOptions(State& s, const Fields& f) {
 }  // namespace
 
 std::vector<CommandDef> ReadingCommands() {
-  const Layout none;
   return {
-      {13, {{ChoiceField("SN#")}}, LeituraX},
-      {14, {{FlagField(), DigitField(6)}}, ReducaoZ},
-      {15, {{DigitField(4), DigitField(4)}, {DigitField(4), DigitField(4), ChoiceField("#")}}, ReadingByReductions},
-      {16, {{DigitField(6), DigitField(6)}, {DigitField(6), DigitField(6), ChoiceField("#")}}, ReadingByDates},
-      {18, {none, {ChoiceField("#")}}, Parameters},
-      {21, {none}, OpenDrawer},
-      {22, {none}, DrawerStatus},
-      {23, {none}, PrinterStatus},
-      {27, {{ChoiceField("123456789ABCDEFG")}}, Totals},
-      {28, {{ChoiceField("ABCDEF")}}, Transaction},
-      {29, {{ChoiceField("123456789ABCDEFGHIJKL")}}, Tables},
-      {41, {{FlagField()}}, Confirm},
-      {42, {none}, OpenEcfDrawer},
-      {43, {none}, EcfDrawerStatus},
-      {50, {{FlagField(), FlagField(), FlagField(), FlagField(), FlagField()}}, NonFiscalOptions},
+      {13, LeituraX},      {14, ReducaoZ},        {15, ReadingByReductions}, {16, ReadingByDates},
+      {18, Parameters},    {21, OpenDrawer},      {22, DrawerStatus},        {23, PrinterStatus},
+      {27, Totals},        {28, Transaction},     {29, Tables},              {41, Confirm},
+      {42, OpenEcfDrawer}, {43, EcfDrawerStatus}, {50, NonFiscalOptions},
   };
 }
 

@@ -87,15 +87,14 @@ Outcome DiscountCoupon(State& s, const Fields& f) {
   return Ok(Subtotal(s));
 }
 
-// Body: nothing (the last item) or the item number, up to three digits.
+// Form 0: nothing (the last item); form 1: the item number.
 Outcome CancelItem(State& s, const Fields& f) {
-  if (!f.body.empty() && (f.body.size() > 3 || !IsDigits(f.body))) return Fail(Err::BadLayout);
   if (auto e = NeedOpen(s, DocKind::Fiscal)) return Fail(*e);
   Item* target = nullptr;
-  if (f.body.empty()) {
+  if (f.form == 0) {
     target = const_cast<Item*>(s.doc.LastLiveItem());
   } else {
-    const long long number = ToNumber(f.body);
+    const long long number = ToNumber(f[0]);
     if (number >= 1 && number <= static_cast<long long>(s.doc.items.size()))
       target = &s.doc.items[static_cast<size_t>(number - 1)];
   }
@@ -186,38 +185,17 @@ Outcome PrintText(State& s, const Fields& f) {
 // "|" attribute "|", then entries each ending in "| ": an optional
 // two-digit indicator, its text.
 Outcome PrintIndicators(State& s, const Fields& f) {
-  const std::string& body = f.body;
-  if (body.size() < 5 || body[0] != '|' || body[1] < '0' || body[1] > '2' || body[2] != '|')
-    return Fail(Err::BadLayout);
-  size_t at = 3;
-  while (at < body.size()) {
-    const size_t end = body.find("| ", at);
-    if (end == std::string::npos || end - at > 42 || body.substr(at, end - at).find('|') != std::string::npos)
-      return Fail(Err::BadLayout);
-    at = end + 2;
-  }
   if (s.doc.kind == DocKind::None) return Fail(Err::CouponNotOpen);
   if (s.doc.kind != DocKind::Fiscal && s.doc.kind != DocKind::NonFiscal) return Fail(Err::NotAllowed);
-  s.doc.indicators += body;
+  s.doc.indicators += f.body;
   return Ok();
 }
 
 // Payment entries: mode (2 digits), value (12 digits), and optionally "{"
 // and two text lines of 40 characters.
 Outcome Totalize(State& s, const Fields& f) {
-  const std::string& body = f.body;
   std::vector<Payment> entries;
-  size_t at = 0;
-  while (at < body.size()) {
-    if (at + 14 > body.size() || !IsDigits(body.substr(at, 2)) || !IsDigits(body.substr(at + 2, 12)))
-      return Fail(Err::BadLayout);
-    entries.push_back({body.substr(at, 2), ToNumber(body.substr(at + 2, 12))});
-    at += 14;
-    if (at < body.size() && body[at] == '{') {
-      if (at + 81 > body.size()) return Fail(Err::BadLayout);
-      at += 81;
-    }
-  }
+  for (const std::vector<std::string>& entry : f.entries) entries.push_back({entry[0], ToNumber(entry[1])});
   if (s.doc.kind == DocKind::None) return Fail(Err::CouponNotOpen);
   if (s.doc.kind != DocKind::Fiscal && s.doc.kind != DocKind::NonFiscal) return Fail(Err::NotAllowed);
   if (!s.doc.LastLiveItem()) return Fail(Err::NoSuchItem);
@@ -243,10 +221,7 @@ Outcome Surcharge(State& s, const Fields& f) {
 
 // Body: nothing, or the second-coupon letter and up to eight message lines
 // of an attribute and 40 characters.
-Outcome Close(State& s, const Fields& f) {
-  const std::string& body = f.body;
-  if (!body.empty() && (body[0] != 'S' && body[0] != 'N')) return Fail(Err::BadLayout);
-  if (!body.empty() && ((body.size() - 1) % 41 != 0 || (body.size() - 1) / 41 > 8)) return Fail(Err::BadLayout);
+Outcome Close(State& s, const Fields&) {
   Document& doc = s.doc;
   if (doc.kind == DocKind::None) return Fail(Err::CouponNotOpen);
   if (doc.kind == DocKind::Fiscal || doc.kind == DocKind::NonFiscal) {
@@ -280,16 +255,10 @@ Outcome OpenCoupon(State& s, const Fields&) {
   return Ok(Digits(s.doc.coo, 6));
 }
 
-bool BlankOrNumber(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos || FieldMatches(NumberField(1), text);
-}
-
 // Form 0: "00", a receipt of its own. Form 1: title, C.O.O. of the coupon it
 // belongs to (blank: a receipt of its own), payment mode, consumer's
 // CPF/CGC, installments.
 Outcome OpenReceipt(State& s, const Fields& f) {
-  if (f.form == 0 && f[0] != "00") return Fail(Err::BadLayout);
-  if (f.form == 1 && (!BlankOrNumber(f[1]) || !BlankOrNumber(f[2]))) return Fail(Err::BadLayout);
   if (auto e = NeedNoDocument(s)) return Fail(*e);
   Document doc;
   doc.kind = DocKind::NonFiscal;
@@ -309,27 +278,10 @@ Outcome OpenReceipt(State& s, const Fields& f) {
 }  // namespace
 
 std::vector<CommandDef> SaleCommands() {
-  const Layout none;
-  const Layout item = {TextField(13), DigitField(7), DigitField(9), DigitField(12), TextField(24), TextField(3)};
-  Layout itemWithCodeLength = item;
-  itemWithCodeLength.push_back(DigitField(2));
-  Layout itemWithDescription = item;
-  itemWithDescription.push_back(TextField(40));
   return {
-      {1, {item, itemWithCodeLength, itemWithDescription}, Sell},
-      {2, {{DigitField(4), DigitField(12)}}, DiscountItem},
-      {3, {{DigitField(4), DigitField(12), FlagField()}}, DiscountCoupon},
-      {4, {}, CancelItem},
-      {5, {none}, CancelCoupon},
-      {6, {{DigitField(2), DigitField(12), DigitField(2)}}, TransferPayment},
-      {7, {{DigitField(2), DigitField(12), TextField(40)}}, AddNonFiscal},
-      {8, {none, {ChoiceField("01289"), TextField(40)}}, PrintText},
-      {9, {}, PrintIndicators},
-      {10, {}, Totalize},
-      {11, {{DigitField(2), DigitField(4), DigitField(11), FlagField()}}, Surcharge},
-      {12, {}, Close},
-      {17, {{TextField(20)}}, OpenCoupon},
-      {19, {{DigitField(2)}, {NumberField(2), TextField(4), TextField(2), TextField(20), DigitField(2)}}, OpenReceipt},
+      {1, Sell},           {2, DiscountItem},     {3, DiscountCoupon}, {4, CancelItem},      {5, CancelCoupon},
+      {6, TransferPayment}, {7, AddNonFiscal},    {8, PrintText},      {9, PrintIndicators}, {10, Totalize},
+      {11, Surcharge},     {12, Close},           {17, OpenCoupon},    {19, OpenReceipt},
   };
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "commands/command_layouts.h"
 #include "emulator/printer_state.h"
 #include "emulator/replies.h"
 
@@ -154,14 +155,23 @@ std::optional<std::string> EmulatedPrinter::Answer(const std::string& command) {
 
   if (!IsDigits(number)) return ErrorReply(Err::UnknownCommand);
   const auto found = CommandTable().find(static_cast<int>(ToNumber(number)));
-  if (found == CommandTable().end()) return ErrorReply(Err::UnknownCommand);
+  const CommandLayout* layout = FindLayout(static_cast<int>(ToNumber(number)));
+  if (found == CommandTable().end() || !layout) return ErrorReply(Err::UnknownCommand);
   const CommandDef& def = found->second;
 
+  // A command refused for its layout changes nothing.
+  const LayoutMatch match = MatchLayout(*layout, body);
+  if (!match.fits) return ErrorReply(Err::BadLayout);
   Fields fields;
-  if (def.forms.empty()) {
-    fields.body = body;
-  } else if (!MatchLayouts(def.forms, body, fields)) {
-    return ErrorReply(Err::BadLayout);
+  fields.form = match.form;
+  fields.body = body;
+  for (const CutField& cut : match.fields) {
+    if (cut.entry == 0) {
+      fields.values.emplace_back(cut.text);
+      continue;
+    }
+    if (fields.entries.size() < static_cast<std::size_t>(cut.entry)) fields.entries.emplace_back();
+    fields.entries.back().emplace_back(cut.text);
   }
   // A confirmation waits for the very next command only.
   std::optional<Pending> pending = std::move(s.pending);

@@ -7,6 +7,15 @@
 
 namespace ecf::emu {
 
+long long ToNumber(const std::string& digits) {
+  long long value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 long long Document::GrossCents() const {
   long long sum = 0;
   for (const Item& item : items) sum += item.cents;

@@ -1,17 +1,31 @@
 // Inside the emulated printer: its state and the table of command handlers.
 // Every handler gets the state and the body already checked against the
-// command's layout, and gives back the reply.
+// command's layout (commands/command_layouts.h) and cut into its fields,
+// and gives back the reply.
 #pragma once
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "emulator/layouts.h"
 #include "emulator/printer.h"
 #include "emulator/replies.h"
+#include "protocol/digits.h"
 
 namespace ecf::emu {
+
+// The body of a command cut by the form of its layout that it matched.
+struct Fields {
+  int form = 0;                     // index of the matching form among the command's forms
+  std::string body;                 // the whole body
+  std::vector<std::string> values;  // one text per field of the form's own run
+  std::vector<std::vector<std::string>> entries;  // each repeated entry's fields, in order
+
+  const std::string& operator[](size_t i) const { return values.at(i); }
+};
+
+// Digits (then anything) to a number; 0 when none.
+long long ToNumber(const std::string& digits);
 
 enum class DocKind {
   None,
@@ -169,9 +183,10 @@ Outcome StartReading(EmulatedPrinter::State& state, Reading reading);
 
 using Handler = Outcome (*)(EmulatedPrinter::State& state, const Fields& fields);
 
+// The handler of a command; its layout is the one of the same number in
+// commands/command_layouts.h.
 struct CommandDef {
   int number = 0;
-  std::vector<Layout> forms;  // empty: the handler checks a variable body itself (fields.body)
   Handler handle = nullptr;
 };
 

@@ -3,9 +3,6 @@
 // them; the peer opens the slave side like any serial device.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +15,7 @@
 #include <thread>
 
 #include "emulator/fronts.h"
+#include "emulator/pseudo_terminal.h"
 #include "emulator/replies.h"
 #include "protocol/frames.h"
 
@@ -34,13 +32,6 @@ constexpr int kPollMillis = 50;
 constexpr char kXon = 0x11, kXoff = 0x13;
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-bool MakeRaw(int fd) {
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0) return false;
-  cfmakeraw(&tio);
-  return tcsetattr(fd, TCSANOW, &tio) == 0;
-}
 
 // One line per command: ESC, CR and LF drawn visibly.
 std::string LogLine(const std::string& command) {
@@ -218,7 +209,7 @@ PtyFront::~PtyFront() { Stop(); }
 bool PtyFront::Start(const PtyOptions& options) {
   Impl& d = *impl_;
   if (d.thread.joinable() || d.master >= 0) {
-    d.error = "the emulated printer is already running on " + d.device;
+    d.error = "a impressora emulada já está rodando em " + d.device;
     return false;
   }
   d.error.clear();
@@ -227,23 +218,16 @@ bool PtyFront::Start(const PtyOptions& options) {
     const std::lock_guard<std::mutex> hold(d.printerLock);
     d.printer = EmulatedPrinter(options.printer, options.faults);
   }
-  if (openpty(&d.master, &d.slave, nullptr, nullptr, nullptr) != 0) {
-    d.error = Errno("cannot open a pseudo-terminal");
-    d.master = d.slave = -1;
+  PseudoTerminal pty;
+  if (std::string error = OpenPseudoTerminal(pty); !error.empty()) {
+    d.error = error;
     return false;
   }
-  char name[256] = {};
-  if (ttyname_r(d.slave, name, sizeof name) != 0 || !MakeRaw(d.master) || !MakeRaw(d.slave)) {
-    d.error = Errno("cannot set up the pseudo-terminal");
-    d.CloseDevice();
-    return false;
-  }
-  d.device = name;
-  fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
-  fcntl(d.master, F_SETFD, FD_CLOEXEC);
-  fcntl(d.slave, F_SETFD, FD_CLOEXEC);
+  d.master = pty.master;
+  d.slave = pty.slave;
+  d.device = pty.device;
   if (pipe2(d.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    d.error = Errno("cannot make the wake-up pipe");
+    d.error = Errno("não foi possível criar o pipe de despertar");
     d.wake[0] = d.wake[1] = -1;
     d.CloseDevice();
     return false;
@@ -252,24 +236,14 @@ bool PtyFront::Start(const PtyOptions& options) {
   if (!options.logPath.empty()) {
     d.log.open(options.logPath, std::ios::app | std::ios::binary);
     if (!d.log.is_open()) {
-      d.error = "cannot open the log file " + options.logPath;
+      d.error = "não foi possível abrir o arquivo de registro " + options.logPath;
       d.CloseDevice();
       return false;
     }
   }
   if (!options.linkPath.empty()) {
-    struct stat st {};
-    if (lstat(options.linkPath.c_str(), &st) == 0) {
-      if (!S_ISLNK(st.st_mode)) {
-        d.error = options.linkPath + " exists and is not a symbolic link";
-        d.log.close();
-        d.CloseDevice();
-        return false;
-      }
-      unlink(options.linkPath.c_str());
-    }
-    if (symlink(d.device.c_str(), options.linkPath.c_str()) != 0) {
-      d.error = Errno("cannot make the link " + options.linkPath);
+    if (std::string error = MakeLink(options.linkPath, d.device); !error.empty()) {
+      d.error = error;
       d.log.close();
       d.CloseDevice();
       return false;
@@ -286,9 +260,7 @@ void PtyFront::Stop() {
   d.CloseDevice();
   if (!d.options.linkPath.empty()) {
     // Only our own link: another front may have taken the path since.
-    char target[512] = {};
-    const ssize_t n = readlink(d.options.linkPath.c_str(), target, sizeof target - 1);
-    if (n > 0 && d.device == std::string(target, static_cast<std::size_t>(n))) unlink(d.options.linkPath.c_str());
+    RemoveOwnLink(d.options.linkPath, d.device);
     d.options.linkPath.clear();
   }
   if (d.log.is_open()) d.log.close();

@@ -71,40 +71,50 @@ std::string JournalFormatter::Lead(const JournalStamp& stamp, const JournalLink&
   return text;
 }
 
+std::string ReplaySteps(const std::string& command, const ExchangeResult& result) {
+  using Outcome = ExchangeResult::Outcome;
+  const std::string step = "raw " + EncodeRaw(command) + "\n";
+  const std::string reply = "# resposta: " + EncodeRaw(result.reply) + "\n";
+  switch (result.outcome) {
+    case Outcome::Reply:
+      return step +
+             (IsCode(result.reply) ? "expect " + result.reply.substr(1, 5) + "\n"
+                                   : "expect reply " + ExactReplyPattern(result.reply) + "\n") +
+             reply;
+    case Outcome::Unterminated:
+    case Outcome::Cut:
+      return step + "expect reply " + ExactReplyPattern(result.reply) + "\n" + reply;
+    case Outcome::Silent:
+      return step + "expect silent\n";
+    case Outcome::LinkError:
+      // What reached the printer is unknown: the step stays out of a replay.
+      return "# " + step + (result.reply.empty() ? std::string() : reply);
+  }
+  return {};
+}
+
 std::string JournalFormatter::Exchange(const JournalExchange& entry) {
   using Outcome = ExchangeResult::Outcome;
   std::string text = Lead(entry.stamp, entry.link);
   text += "# " + Stamp(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms";
-  const std::string step = "raw " + EncodeRaw(entry.command) + "\n";
-  const std::string reply = EncodeRaw(entry.result.reply);
   switch (entry.result.outcome) {
     case Outcome::Reply:
-      text += "\n" + step;
-      text += IsCode(entry.result.reply) ? "expect " + entry.result.reply.substr(1, 5) + "\n"
-                                         : "expect reply " + ExactReplyPattern(entry.result.reply) + "\n";
-      text += "# resposta: " + reply + "\n";
+      text += "\n";
       break;
     case Outcome::Unterminated:
-      text += ", resposta sem \"}\"\n" + step;
-      text += "expect reply " + ExactReplyPattern(entry.result.reply) + "\n";
-      text += "# resposta: " + reply + "\n";
+      text += ", resposta sem \"}\"\n";
       break;
     case Outcome::Cut:
-      text += ", resposta cortada após 255 caracteres\n" + step;
-      text += "expect reply " + ExactReplyPattern(entry.result.reply) + "\n";
-      text += "# resposta: " + reply + "\n";
+      text += ", resposta cortada após 255 caracteres\n";
       break;
     case Outcome::Silent:
-      text += ", sem resposta\n" + step + "expect silent\n";
+      text += ", sem resposta\n";
       break;
     case Outcome::LinkError:
-      // What reached the printer is unknown: the step stays in the journal
-      // but out of a replay.
-      text += ", erro no acesso à porta: " + OneLine(entry.result.error) + "\n# " + step;
-      if (!entry.result.reply.empty()) text += "# resposta: " + reply + "\n";
+      text += ", erro no acesso à porta: " + OneLine(entry.result.error) + "\n";
       break;
   }
-  return text;
+  return text + ReplaySteps(entry.command, entry.result);
 }
 
 std::string JournalFormatter::Capture(const JournalCapture& entry) {

@@ -65,6 +65,13 @@ class JournalFormatter {
 // The exact reply as a regular expression for `expect reply`.
 std::string ExactReplyPattern(const std::string& reply);
 
+// The lines that replay one exchange: the command (cp1252) as a `raw` step,
+// the reply as its expect line (status and code; the exact reply as a
+// regular expression when it is no reply frame, cut or without "}";
+// `expect silent` for none) and the reply itself as a comment. A command
+// whose line failed stays a comment, out of a replay.
+std::string ReplaySteps(const std::string& command, const ExchangeResult& result);
+
 // Appends text to the file in one write, whole or not at all (a write that
 // fails part way is cut back off the file), making the file (0600) and its
 // folder (0700) when missing: the journal holds fiscal data. A symbolic link

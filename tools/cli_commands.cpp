@@ -70,6 +70,28 @@ const std::vector<CliCommand>& CliCommands() {
         {3, "a porta não pôde ser usada"},
         {5, "interrompido por Ctrl-C, SIGTERM ou SIGHUP ou pela saída padrão fechada"}},
        RunRun},
+      {"monitor", "--app-link CAMINHO [OPÇÕES] [--record ARQUIVO] [--json] [--strict]",
+       "mostra e grava o que um programa de ponto de venda e a impressora trocam",
+       "fica entre um programa de ponto de venda e a impressora: cria um pseudoterminal para o\n"
+       "programa (CAMINHO vira um link para ele; o programa o abre como sua porta serial) e\n"
+       "repassa cada byte, sem mudar nem reter, à porta da impressora e de volta. Mostra cada\n"
+       "troca decodificada: hora, número e nome do comando, campos com os nomes dos controles\n"
+       "do painel, resposta e milissegundos (--json: um objeto JSON por troca). Avisa com\n"
+       "'AVISO:' onde o protocolo é quebrado: bytes fora de quadro, comando sem \"}\", comando\n"
+       "fora do formato, comando antes da resposta ao anterior, comando durante uma leitura,\n"
+       "resposta que não veio. --record grava a sessão como roteiro de 'ecfctl run'. Ctrl-C,\n"
+       "SIGTERM ou SIGHUP terminam (a troca em curso antes) com um resumo.\n",
+       "  --app-link CAMINHO    o link para o pseudoterminal que a aplicação abre (obrigatório)\n"
+       "  --record ARQUIVO      grava a sessão como roteiro (passos raw com expect, capture)\n"
+       "  --json                um objeto JSON por troca ou aviso, em vez das linhas\n"
+       "  --strict              sai com 1 se houve algum aviso\n",
+       link::kPrinterGroup | link::kOnePortGroup | link::kTimeoutGroup,
+       {{0, "encerrado por Ctrl-C, SIGTERM ou SIGHUP"},
+        {1, "a porta da impressora caiu, ou houve aviso com --strict"},
+        {2, "argumentos inválidos"},
+        {3, "a porta da impressora ou o pseudoterminal da aplicação não pôde ser aberto"},
+        {4, "a saída padrão ou a gravação da sessão falhou"}},
+       RunMonitor},
       {"emulate", "[--link CAMINHO] [--baud N] [--emulate-fault MODO] [--emulate-log ARQUIVO]",
        "a impressora emulada num pseudoterminal",
        "Roda a impressora emulada num pseudoterminal até SIGINT ou SIGTERM.\n"

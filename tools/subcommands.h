@@ -11,6 +11,7 @@ int RunSend(std::vector<std::string> args);
 int RunCapture(std::vector<std::string> args);
 int RunEmulate(std::vector<std::string> args);
 int RunRun(std::vector<std::string> args);
+int RunMonitor(std::vector<std::string> args);
 int RunPorts(std::vector<std::string> args);
 int RunList(std::vector<std::string> args);
 int RunHelp(std::vector<std::string> args);

@@ -165,7 +165,7 @@ TEST(PtyFront, LeavesAnythingButItsOwnLinkAlone) {
   options.linkPath = dir / "file";
   PtyFront front;
   EXPECT_FALSE(front.Start(options));
-  EXPECT_NE(front.Error().find("not a symbolic link"), std::string::npos) << front.Error();
+  EXPECT_NE(front.Error().find("não é um link simbólico"), std::string::npos) << front.Error();
   EXPECT_EQ(FileLines(dir / "file"), std::vector<std::string>{"keep"});
 
   // A stale link from an earlier run is replaced.

@@ -54,7 +54,9 @@ TEST(OneLine, NoLineEndNoControlAndTheBytesComeBack) {
     // The journal's form gives the same bytes back through the script's escapes.
     std::string back, error;
     ASSERT_TRUE(DecodeRaw(OneLine(text), back, error)) << error;
-    if (IsValidUtf8(text) && FirstWithoutCp1252(text) == 0) EXPECT_EQ(Utf8FromCp1252(back), text);
+    if (IsValidUtf8(text) && FirstWithoutCp1252(text) == 0) {
+      EXPECT_EQ(Utf8FromCp1252(back), text);
+    }
   }
   EXPECT_EQ(OneLine("Cupom n\xC3\xA3o aberto"), "Cupom n\xC3\xA3o aberto");
   EXPECT_EQ(TerminalText("\\x1b \x1B"), "\\x1b \\e");  // a message's own escapes stay as written
@@ -85,8 +87,12 @@ TEST(JournalRoundTrip, HostileTextInEveryFieldNeverBecomesAStep) {
     int ports = 0;
     for (const Step& step : parsed.script.steps) {
       kinds.push_back(step.kind);
-      if (step.kind == StepKind::Raw) EXPECT_EQ(step.bytes, command);
-      if (step.kind == StepKind::Port) EXPECT_EQ(step.port, ++ports <= 5 ? 1 : 2);
+      if (step.kind == StepKind::Raw) {
+        EXPECT_EQ(step.bytes, command);
+      }
+      if (step.kind == StepKind::Port) {
+        EXPECT_EQ(step.port, ++ports <= 5 ? 1 : 2);
+      }
     }
     const StepKind P = StepKind::Port, H = StepKind::Handshake, R = StepKind::Raw, C = StepKind::Capture;
     // Four exchanges replay; the link error's command and the two captures
