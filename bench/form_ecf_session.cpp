@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
+#include <algorithm>
 
 #include "bench/form_ecf.h"
 #include "bench/journal.h"
@@ -22,6 +23,33 @@ namespace bench {
 namespace {
 
 constexpr int kDiarioWidth = 52;  // the status bar's button, at its right end
+constexpr int kNarrowest = 640;   // the session window made no narrower to stand beside the bench
+constexpr int kGap = 8;
+
+// The window beside the bench, on the side with more room, as wide as that
+// room allows; where neither side has room, at the screen's right edge.
+void PlaceBeside(QWidget& window, const QRect& bench) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  // The frame the window manager adds (known once the window has been shown).
+  const int frameX = window.geometry().x() - window.frameGeometry().x();
+  const int frameY = window.geometry().y() - window.frameGeometry().y();
+  const int frameW = window.frameGeometry().width() - window.width();
+  const int frameH = window.frameGeometry().height() - window.height();
+  const int right = free.right() - bench.right() - kGap, left = bench.left() - free.left() - kGap;
+  const int room = std::max(right, left) - frameW;
+  const int height = std::min(window.height(), free.height() - frameH);
+  int width = window.width(), x = 0;
+  if (room >= kNarrowest) {
+    width = std::min(width, room);
+    x = right >= left ? bench.right() + 1 + kGap : bench.left() - kGap - width - frameW;
+  } else {
+    x = free.right() + 1 - width - frameW;
+  }
+  const int y = std::clamp(bench.top(), free.top(), std::max(free.top(), free.bottom() + 1 - height - frameH));
+  window.setGeometry(x + frameX, y + frameY, width, height);
+}
 
 }  // namespace
 
@@ -47,14 +75,8 @@ void FormECF::InstallSession() {
 }
 
 void FormECF::BtDiarioClick() {
-  if (!diario_->isVisible()) {
-    // Beside the bench, to its right, when the screen has room there.
-    const QRect bench = frameGeometry();
-    const QRect beside(bench.topRight() + QPoint(8, 0), diario_->size());
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen && screen->availableGeometry().contains(beside)) diario_->move(beside.topLeft());
-    diario_->show();
-  }
+  if (!diario_->isVisible()) PlaceBeside(*diario_, frameGeometry());
+  diario_->show();
   diario_->raise();
   diario_->activateWindow();
 }

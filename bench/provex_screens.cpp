@@ -9,6 +9,7 @@
 //   +NAME       press the list-builder button NAME
 //   --send      press "&Executa"
 //   --diario    open the session window ("Diário da sessão")
+//   --abrir-diario FILE  open it on an earlier journal, read only
 //   --grab FILE save the window as a picture and end (works offscreen)
 //   --grab-diario FILE  the same for the session window
 #include <QApplication>
@@ -41,6 +42,7 @@ const char kUsage[] =
     "  +NOME         pressiona o botão NOME\n"
     "  --send        pressiona \"&Executa\"\n"
     "  --diario      abre o diário da sessão\n"
+    "  --abrir-diario ARQUIVO  abre o diário da sessão mostrando um diário gravado\n"
     "  --grab ARQUIVO grava a janela como imagem e termina (sem tela: plataforma offscreen)\n"
     "  --grab-diario ARQUIVO  o mesmo para o diário da sessão\n"
     "  -h, --help    mostra esta ajuda e sai\n";
@@ -102,6 +104,12 @@ int main(int argc, char** argv) {
       form.BtEnviaClick();
     } else if (step == "--diario") {
       form.BtDiarioClick();
+    } else if (step == "--abrir-diario" && i + 1 < args.size()) {
+      form.BtDiarioClick();
+      if (const QString error = form.Diario()->OpenJournal(QString::fromStdString(args[++i])); !error.isEmpty()) {
+        std::fprintf(stderr, "provex_screens: %s\n", error.toLocal8Bit().constData());
+        return 1;
+      }
     } else if ((step == "--grab" || step == "--grab-diario") && i + 1 < args.size()) {
       form.Diario()->Model().Flush();
       QCoreApplication::processEvents();

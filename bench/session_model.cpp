@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 #include "protocol/line_text.h"
 #include "protocol/text_cp1252.h"
@@ -51,6 +52,7 @@ void SessionModel::Flush() {
   if (drop > 0) {
     beginRemoveRows({}, 0, static_cast<int>(drop) - 1);
     rows_.erase(rows_.begin(), rows_.begin() + static_cast<long>(drop));
+    searched_.erase(searched_.begin(), searched_.begin() + static_cast<long>(std::min(drop, searched_.size())));
     endRemoveRows();
   }
   const int first = static_cast<int>(rows_.size());
@@ -64,6 +66,7 @@ void SessionModel::Replace(std::vector<ecf::script::JournalRow> rows) {
   beginResetModel();
   pending_.clear();
   rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  searched_.clear();
   endResetModel();
 }
 
@@ -115,21 +118,107 @@ QVariant SessionModel::headerData(int section, Qt::Orientation orientation, int 
   return {};
 }
 
+bool SessionModel::Matches(int index, const ecf::script::RowSearch& search, bool errorsOnly) const {
+  const ecf::script::JournalRow& row = Row(index);
+  if (errorsOnly && !ecf::script::IsTrouble(row)) return false;
+  if (search.number >= 0 || search.text.empty()) return ecf::script::RowMatches(search, row, {});
+  if (searched_.size() != rows_.size()) searched_.resize(rows_.size());
+  std::string& searched = searched_[static_cast<std::size_t>(index)];
+  if (searched.empty()) searched = ecf::script::SearchedText(row);
+  return ecf::script::RowMatches(search, row, searched);
+}
+
+void SessionFilter::setSourceModel(QAbstractItemModel* source) {
+  for (const QMetaObject::Connection& c : connections_) disconnect(c);
+  connections_.clear();
+  QAbstractProxyModel::setSourceModel(source);
+  if (source) {
+    // The session appends at its end and lets go of its oldest rows.
+    connections_.push_back(connect(source, &QAbstractItemModel::rowsInserted, this,
+                                   [this](const QModelIndex&, int first, int last) {
+                                     std::vector<int> taken;
+                                     for (int row = first; row <= last; ++row)
+                                       if (Accepts(row)) taken.push_back(row);
+                                     if (taken.empty()) return;
+                                     const int at = static_cast<int>(rows_.size());
+                                     beginInsertRows({}, at, at + static_cast<int>(taken.size()) - 1);
+                                     rows_.insert(rows_.end(), taken.begin(), taken.end());
+                                     endInsertRows();
+                                   }));
+    connections_.push_back(connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                                   [this](const QModelIndex&, int, int last) {
+                                     leaving_ = static_cast<int>(
+                                         std::upper_bound(rows_.begin(), rows_.end(), last) - rows_.begin());
+                                     if (leaving_ > 0) beginRemoveRows({}, 0, leaving_ - 1);
+                                   }));
+    connections_.push_back(connect(source, &QAbstractItemModel::rowsRemoved, this,
+                                   [this](const QModelIndex&, int first, int last) {
+                                     rows_.erase(rows_.begin(), rows_.begin() + leaving_);
+                                     for (int& row : rows_) row -= last - first + 1;
+                                     if (leaving_ > 0) endRemoveRows();
+                                     leaving_ = 0;
+                                   }));
+    connections_.push_back(connect(source, &QAbstractItemModel::modelReset, this, &SessionFilter::Refilter));
+    connections_.push_back(connect(source, &QAbstractItemModel::dataChanged, this,
+                                   [this](const QModelIndex& from, const QModelIndex& to) {
+                                     const QModelIndex a = mapFromSource(from), b = mapFromSource(to);
+                                     if (a.isValid() && b.isValid()) emit dataChanged(a, b);
+                                   }));
+  }
+  Refilter();
+}
+
 void SessionFilter::SetQuery(const QString& query) {
-  query_ = query.toStdString();
-  invalidateRowsFilter();
+  search_ = ecf::script::ParseSearch(query.toStdString());
+  Refilter();
 }
 
 void SessionFilter::SetErrorsOnly(bool on) {
   errorsOnly_ = on;
-  invalidateRowsFilter();
+  Refilter();
 }
 
-bool SessionFilter::filterAcceptsRow(int row, const QModelIndex&) const {
-  const auto* model = static_cast<const SessionModel*>(sourceModel());
-  const ecf::script::JournalRow& r = model->Row(row);
-  if (errorsOnly_ && !ecf::script::IsTrouble(r)) return false;
-  return ecf::script::RowMatches(r, query_);
+bool SessionFilter::Accepts(int sourceRow) const { return Source()->Matches(sourceRow, search_, errorsOnly_); }
+
+void SessionFilter::Refilter() {
+  beginResetModel();
+  rows_.clear();
+  if (const SessionModel* source = Source()) {
+    const int count = source->rowCount();
+    rows_.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row)
+      if (Accepts(row)) rows_.push_back(row);
+  }
+  endResetModel();
+}
+
+QModelIndex SessionFilter::mapToSource(const QModelIndex& proxy) const {
+  if (!proxy.isValid() || !sourceModel() || proxy.row() >= static_cast<int>(rows_.size())) return {};
+  return sourceModel()->index(rows_[static_cast<std::size_t>(proxy.row())], proxy.column());
+}
+
+QModelIndex SessionFilter::mapFromSource(const QModelIndex& source) const {
+  if (!source.isValid()) return {};
+  const auto found = std::lower_bound(rows_.begin(), rows_.end(), source.row());
+  if (found == rows_.end() || *found != source.row()) return {};
+  return index(static_cast<int>(found - rows_.begin()), source.column());
+}
+
+QModelIndex SessionFilter::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
+  return createIndex(row, column);
+}
+
+int SessionFilter::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int SessionFilter::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+QVariant SessionFilter::headerData(int section, Qt::Orientation orientation, int role) const {
+  return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
 }
 
 }  // namespace bench

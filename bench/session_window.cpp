@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,51 +22,17 @@
 #include "bench/session_model.h"
 #include "bench/text_boundary.h"
 #include "commands/catalogue.h"
+#include "platform/vcl/activation.h"
 #include "platform/vcl/message_box.h"
 #include "protocol/frames.h"
 #include "protocol/line_text.h"
+#include "script/script_files.h"
 #include "script/session_view.h"
 
 namespace bench {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-// The reply cut into its fields: status, code and the printer's text.
-std::string ReplyFields(const std::string& reply) {
-  if (reply.size() < 6 || reply[0] != '.') return "  (não é um quadro de resposta)\n";
-  const ecf::ParsedReply parsed = ecf::ParseReply(reply);
-  const char status = reply[1];
-  std::string text = "  situação  ";
-  text += status == '+' ? "+ sucesso" : status == '-' ? "- erro" : status == ']' ? "] fim de leitura" : "?";
-  text += "\n  código    " + reply.substr(2, 4) + "\n";
-  const std::size_t first = parsed.text.find_first_not_of(' ');
-  if (first != std::string::npos && parsed.kind != ecf::ReplyClass::EndOfReading)
-    text += "  texto     " + ecf::TerminalText(ecf::Utf8FromCp1252(parsed.text.substr(first))) + "\n";
-  return text;
-}
-
-std::string Detail(const ecf::script::JournalRow& row) {
-  using Kind = ecf::script::JournalRow::Kind;
-  std::string text = row.when + "  " + (row.link.port ? "Com" + std::to_string(row.link.port) : "sem porta") +
-                     (row.link.device.empty() ? "" : " " + ecf::TerminalText(row.link.device)) +
-                     (row.link.xonXoff ? "  Xon/Xoff" : "  DSR/DTS") + "  " + std::to_string(row.ms) + " ms\n";
-  text += ecf::script::CommandTitle(row) + "\n";
-  if (row.kind == Kind::Capture) {
-    text += "Arquivo: " + ecf::TerminalText(row.file) + "\n";
-    text += "Linhas: " + std::to_string(row.lines) + (row.whole ? " (leitura inteira)" : "") + "\n";
-    if (!row.whole) text += "Fim: " + ecf::TerminalText(row.ending) + "\n";
-    return text;
-  }
-  text += "Enviado:  " + ecf::script::ShownCommand(row.command) + "\n";
-  text += "Situação: " + ecf::script::StatusWords(row) + "\n";
-  if (!row.result.reply.empty()) text += "Resposta:\n" + ReplyFields(row.result.reply);
-  text += "\nEnviado em hex (" + std::to_string(row.command.size()) + " bytes):\n" +
-          ecf::script::HexView(row.command);
-  text += "\nResposta em hex (" + std::to_string(row.result.reply.size()) + " bytes):\n" +
-          ecf::script::HexView(row.result.reply);
-  return text;
-}
 
 }  // namespace
 
@@ -84,6 +49,7 @@ SessionWindow::SessionWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   source_ = new QLabel(Ui("Sessão atual"), this);
   source_->setObjectName(QStringLiteral("Origem"));
+  source_->setTextFormat(Qt::PlainText);  // a file's name is shown as it is, never as markup
   auto* searchLabel = new QLabel(Ui("&Buscar:"), this);
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("Busca"));
@@ -138,8 +104,8 @@ SessionWindow::SessionWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(table_);
   split->addWidget(detail_);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {copy_, save_, resend_, open_, back_}) buttons->addWidget(b);
   buttons->addStretch(1);
@@ -177,20 +143,26 @@ SessionWindow::SessionWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   connect(back_, &QPushButton::clicked, this, &SessionWindow::ShowSession);
   UpdateActions();
+  // Worked beside the bench: coming back from here is no return to it (its
+  // activation, which resets the time-out and the focus, does not run).
+  vcl::NoReturnFrom(this);
 }
 
 void SessionWindow::Add(ecf::script::JournalRow row) { session_->Add(std::move(row)); }
 
 QString SessionWindow::OpenJournal(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return Ui("Não foi possível abrir %1: %2").arg(path, file.errorString());
-  if (file.size() > kMaxOpenedJournalBytes) return Ui("%1 passa de 64 MiB; não é um diário").arg(path);
-  const QByteArray text = file.read(kMaxOpenedJournalBytes + 1);
-  opened_->Replace(ecf::script::ReadJournal(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                           kMaxSessionRows));
+  std::string text;
+  if (const std::string why = ecf::script::ReadRegularFile(path.toLocal8Bit().toStdString(), kMaxOpenedJournalBytes, text);
+      !why.empty())
+    return Ui("Não foi possível abrir %1: %2")
+        .arg(QString::fromStdString(ecf::TerminalText(path.toStdString())), QString::fromLocal8Bit(why.c_str()));
+  // Every row of the day: the file's size bounds them.
+  opened_->Replace(ecf::script::ReadJournal(text));
   shown_ = opened_;
   filter_->setSourceModel(opened_);
-  source_->setText(Ui("%1 (somente leitura)").arg(path));
+  source_->setText(Ui("%1 (somente leitura, %2 linhas)")
+                       .arg(QString::fromStdString(ecf::TerminalText(path.toStdString())))
+                       .arg(opened_->rowCount()));
   back_->show();
   ShowDetail();
   UpdateActions();
@@ -223,7 +195,7 @@ void SessionWindow::ShowDetail() {
     detail_->clear();
     return;
   }
-  detail_->setPlainText(FromUtf8(Detail(shown_->Row(filter_->mapToSource(current).row()))));
+  detail_->setPlainText(FromUtf8(ecf::script::DetailOf(shown_->Row(filter_->mapToSource(current).row()))));
 }
 
 void SessionWindow::UpdateActions() {
@@ -279,6 +251,13 @@ void SessionWindow::showEvent(QShowEvent* event) {
     table_->scrollToBottom();
   }
   table_->setFocus(Qt::OtherFocusReason);
+}
+
+void SessionWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // The bench takes the keyboard back, as it had it before this window
+  // was opened.
+  if (QWidget* bench = parentWidget(); bench && bench->isVisible()) bench->activateWindow();
 }
 
 void SessionWindow::keyPressEvent(QKeyEvent* event) {

@@ -25,7 +25,7 @@ class SessionFilter;
 class SessionModel;
 
 // Largest journal file opened to look at.
-constexpr long long kMaxOpenedJournalBytes = 64ll << 20;
+constexpr std::size_t kMaxOpenedJournalBytes = std::size_t{64} << 20;
 
 class SessionWindow : public QWidget {
   Q_OBJECT
@@ -60,6 +60,7 @@ class SessionWindow : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ShowDetail();

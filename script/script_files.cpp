@@ -45,6 +45,45 @@ std::string ReadScriptFile(const std::string& path, std::string& text) {
   return "";
 }
 
+std::string ReadRegularFile(const std::string& path, std::size_t most, std::string& text) {
+  text.clear();
+  // Non-blocking, so that the open of a pipe with no writer returns at once.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  struct stat about {};
+  if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
+    const bool folder = S_ISDIR(about.st_mode);
+    close(fd);
+    return folder ? std::strerror(EISDIR) : "não é um arquivo comum";
+  }
+  if (static_cast<unsigned long long>(about.st_size) > most) {
+    close(fd);
+    return "passa de " + std::to_string(most >> 20) + " MiB";
+  }
+  text.reserve(static_cast<std::size_t>(about.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+      text.append(chunk, static_cast<std::size_t>(got));
+      if (text.size() > most) {  // grew while read
+        close(fd);
+        text.clear();
+        return "passa de " + std::to_string(most >> 20) + " MiB";
+      }
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const std::string why = std::strerror(errno);
+      close(fd);
+      text.clear();
+      return why;
+    }
+  }
+  close(fd);
+  return "";
+}
+
 std::string FileIdentity(const std::string& path) {
   struct stat about {};
   if (stat(path.c_str(), &about) != 0) return {};

@@ -13,6 +13,11 @@ constexpr std::size_t kMaxScriptBytes = 64 << 20;
 // at most kMaxScriptBytes of them: "" or why not.
 std::string ReadScriptFile(const std::string& path, std::string& text);
 
+// A regular file's bytes, at most `most` of them, for a window that must
+// never wait: a pipe, a device or a folder is refused before any read (it
+// could block for ever). "" or why not.
+std::string ReadRegularFile(const std::string& path, std::size_t most, std::string& text);
+
 // What stays the same for one file whatever name it is given; "" when
 // there is no such file.
 std::string FileIdentity(const std::string& path);

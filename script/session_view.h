@@ -17,8 +17,9 @@ JournalRow RowOf(const JournalCapture& entry);
 
 // The command's number from its frame (ESC "." NN ...), or -1.
 int CommandNumberOf(std::string_view command);
-// "17 Abrir cupom fiscal" (UTF-8); a capture's reading ("Captura 15 0001
-// 0040"); the bare number for one the catalogue lacks.
+// "17 Abrir cupom fiscal" (UTF-8), "++ Próxima linha da leitura"; a
+// capture's reading ("Captura 15 0001 0040"); the bare number for one the
+// catalogue lacks; "?" for bytes that are no command.
 std::string CommandTitle(const JournalRow& row);
 // The command as "Enviado:" shows it: ESC as "ESC", every other control
 // byte as \xNN, cp1252 as UTF-8.
@@ -35,6 +36,21 @@ bool IsTrouble(const JournalRow& row);
 // "Esc.17") or text found, in any case, in its title, command, reply,
 // status, device or file. An empty query matches every row.
 bool RowMatches(const JournalRow& row, std::string_view query);
+// The same in two halves, for many rows: the query read once, and each
+// row's searched text worked out once.
+struct RowSearch {
+  int number = -1;   // a command number, or -1
+  std::string text;  // else the text, folded ("" matches every row)
+};
+RowSearch ParseSearch(std::string_view query);
+std::string SearchedText(const JournalRow& row);
+bool RowMatches(const RowSearch& search, const JournalRow& row, std::string_view searched);
+
+// The row in detail (UTF-8): when, where and how long; the command cut
+// into its fields by the command's layout, named as the panel names them
+// (or the field at fault and why); the reply's status, code and text; both
+// in hex.
+std::string DetailOf(const JournalRow& row);
 
 // The bytes in hex, 16 a line: offset, hex, and the cp1252 text (UTF-8,
 // "." for a control byte).

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
 
 namespace vcl {
 namespace {
@@ -14,6 +15,7 @@ struct MainForm {
   QPointer<QWindow> lastFocus;  // the window that had the focus before the current one
   QMetaObject::Connection watch;
   bool running = false;
+  std::vector<QPointer<QWidget>> alongside;  // NoReturnFrom
 };
 
 MainForm& State() {
@@ -26,6 +28,8 @@ MainForm& State() {
 // menu or a tooltip.
 bool CountsAsProgramWindow(const QWindow* window) {
   if (!window) return false;
+  for (const QPointer<QWidget>& w : State().alongside)
+    if (w && w->windowHandle() == window) return false;
   if (window->modality() != Qt::NonModal) return false;
   const Qt::WindowType type = window->type();
   return type != Qt::Popup && type != Qt::ToolTip;
@@ -51,6 +55,8 @@ void SetMainForm(QWidget* form, std::function<void()> onActivate) {
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     s.watch = QObject::connect(app, &QGuiApplication::focusWindowChanged, app, &OnFocusWindowChanged);
 }
+
+void NoReturnFrom(QWidget* window) { State().alongside.push_back(window); }
 
 void ClearMainForm(QWidget* form) {
   MainForm& s = State();

@@ -19,6 +19,11 @@ void SetMainForm(QWidget* form, std::function<void()> onActivate);
 // Forgets the main window (its destructor calls this).
 void ClearMainForm(QWidget* form);
 
+// A window that stays open beside the main window and is worked alongside
+// it (the session window): the focus coming back from it is no return, and
+// the activation does not run.
+void NoReturnFrom(QWidget* window);
+
 // A modal box or window of the program has closed: the main window is the
 // active window again. Does nothing when there is no main window, or while
 // its activation handler is already running.

@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "bench/form_ecf.h"
+#include "bench/session_model.h"
+#include "bench/session_window.h"
 #include "commands/clock.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "platform/vcl/bevel_panel.h"
@@ -467,6 +469,60 @@ TEST_F(BenchOnDisplay, TheContextMenuOfABoxIsInPortuguese) {
   EXPECT_TRUE(texts.contains(QStringLiteral("Copiar"))) << texts.join('|').toStdString();
   ASSERT_TRUE(SendKeys(menu->winId(), {"Escape"}));
   EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kBoundMs));
+}
+
+// The session window: Ctrl+D and the status bar's "Diário" open it, Esc
+// closes it; rows that arrive while the bench is worked leave the focus in
+// the bench.
+TEST_F(BenchOnDisplay, TheSessionWindowOpensByCtrlDAndTheButtonAndRowsLeaveTheFocusAlone) {
+  bench::SessionWindow* diario = form->Diario();
+  Keys({"ctrl+d"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return diario->isVisible() && diario->isActiveWindow(); }, kBoundMs));
+  ASSERT_TRUE(SendKeys(diario->winId(), {"Escape"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !diario->isVisible(); }, kBoundMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }, kBoundMs));
+
+  Click(Find("BtDiario"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return diario->isVisible() && diario->isActiveWindow(); }, kBoundMs));
+  // Both put apart, as a person would arrange them on a small screen.
+  form->move(0, 0);
+  diario->setGeometry(0, 440, 900, 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !diario->frameGeometry().intersects(form->frameGeometry()); }, kBoundMs));
+  // Back to the bench: commands go out, rows come, the focus stays here.
+  OpenCom1();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }, kBoundMs));
+  Select("Esc23", "23");
+  for (int i = 0; i < 3; ++i) {
+    Keys({"alt+e"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.sent.size() == static_cast<std::size_t>(i + 1); }, kBoundMs));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return diario->Model().rowCount() == 3; }, kBoundMs));
+  EXPECT_TRUE(form->isActiveWindow());
+  EXPECT_EQ(QApplication::activeWindow(), form.get());
+  EXPECT_EQ(FocusName(), "BtEnvia");
+  EXPECT_TRUE(diario->isVisible());
+}
+
+// The program itself: closing its session window leaves it running, and
+// Ctrl+D opens the window again.
+TEST_F(OnDisplay, ClosingTheSessionWindowLeavesProvexRunning) {
+  Program provex(QStringLiteral(PROVEX_PATH), {QStringLiteral("--emulate"), QStringLiteral("--no-journal")});
+  ASSERT_TRUE(provex.Started());
+  const unsigned long main = FindWindow(QStringLiteral("^Provex - Aplicativo"));
+  ASSERT_NE(main, 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(SendKeys(main, {"ctrl+d"}));
+    const unsigned long diario = FindWindow(QStringLiteral("^Di.*rio da sess.*o$"));
+    ASSERT_NE(diario, 0u);
+    ASSERT_TRUE(SendKeys(diario, {"Escape"}));
+    // Gone from the screen; the program goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^Di.*rio da sess.*o$"}).exitCode != 0; },
+                                kBoundMs));
+    EXPECT_EQ(provex.Process().state(), QProcess::Running);
+  }
+  provex.Process().terminate();
+  EXPECT_TRUE(provex.WaitForExit(kBoundMs).finished);
 }
 
 // The program itself: its About box opens centred on the screen, also with

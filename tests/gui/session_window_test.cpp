@@ -3,7 +3,11 @@
 // "só erros", rows saved as a script that `ecfctl run` replays, and a row
 // sent again through the open port, a fiscal command only when the user
 // says so.
+#include <sys/stat.h>
+
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -12,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "bench/journal.h"
 #include "bench/session_model.h"
 #include "bench/session_window.h"
 #include "script/session_view.h"
@@ -127,7 +132,7 @@ TEST_F(Session, TheDetailShowsTheExchangeByteForByte) {
   EXPECT_TRUE(detail.contains(QString::fromStdString("Resposta em hex (" + std::to_string(form->LastReply().size()) +
                                                      " bytes):\n" + ecf::script::HexView(form->LastReply()))))
       << detail.toStdString();
-  EXPECT_TRUE(detail.contains(QString::fromUtf8("situação  + sucesso\n"))) << detail.toStdString();
+  EXPECT_TRUE(detail.contains(QString::fromUtf8("situação        + sucesso\n"))) << detail.toStdString();
 }
 
 TEST_F(Session, SearchAndErrorsOnly) {
@@ -176,6 +181,47 @@ TEST_F(Session, SavedRowsReplayWithEcfctlRun) {
   const ecf::test::EcfctlRun replay = ecf::test::RunEcfctl({"run", "--emulate", "--timeout", "2", path.toStdString()});
   EXPECT_EQ(replay.exitCode, 0) << ecf::test::ReadFile(path.toStdString()) << replay.out << replay.err;
   EXPECT_NE(replay.out.find("3 passed, 0 failed\n"), std::string::npos) << replay.out;
+  // Copied, the rows are the same text.
+  Diario().CopyRows();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), ecf::test::ReadFile(path.toStdString()));
+}
+
+// An earlier day's journal read into the list, read only; back to the
+// session's own rows; a file that is no journal said so, the list kept.
+TEST_F(Session, AnEarlierJournalIsReadOnly) {
+  const QString path = dir.filePath("ontem.ecf");
+  bench::Journal journal(path);
+  form->SetJournal(&journal);
+  OpenPort(1);
+  Select("Esc17");
+  ExecuteAndWaitForRow();
+  ExecuteAndWaitForRow();
+  Select("Esc23");
+  ExecuteAndWaitForRow();
+  form->SetJournal(nullptr);
+  ExecuteAndWaitForRow();  // the session's fourth row, in no file
+
+  ASSERT_EQ(Diario().OpenJournal(path), QString());
+  EXPECT_EQ(Column(Col::kCommand),
+            (QStringList{"17 Abrir cupom fiscal", "17 Abrir cupom fiscal", "23 Status da impressora"}));
+  EXPECT_EQ(Column(Col::kStatus)[1], "erro -0003: Cupom aberto");
+  SelectRow(0);
+  EXPECT_FALSE(Diario().findChild<QPushButton*>("BtEnviarDeNovo")->isEnabled());
+  Diario().SendAgain();
+  EXPECT_EQ(printer.Received().size(), 4u);  // nothing sent from a journal read back
+
+  auto* back = Diario().findChild<QPushButton*>("BtVoltar");
+  ASSERT_TRUE(back);
+  back->click();
+  EXPECT_EQ(Rows().rowCount(), 4);
+
+  const QString pipe = dir.filePath("fila");
+  ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  for (const QString& bad : {dir.path(), dir.filePath("nenhum.ecf"), pipe}) {
+    SCOPED_TRACE(bad.toStdString());
+    EXPECT_FALSE(Diario().OpenJournal(bad).isEmpty());
+    EXPECT_EQ(Rows().rowCount(), 4);
+  }
 }
 
 TEST_F(Session, SendAgainAsksBeforeAFiscalCommandAndSendsNothingOnNo) {
@@ -207,6 +253,45 @@ TEST_F(Session, SendAgainAsksBeforeAFiscalCommandAndSendsNothingOnNo) {
   EXPECT_TRUE(messages.Requests().empty()) << messages.Texts().join("|").toStdString();
   ASSERT_EQ(printer.Received().size(), sent + 2);
   EXPECT_EQ(printer.Received().back(), Rows().Row(0).command);
+}
+
+// The list holds the session's last rows, handed to the view in batches;
+// a filter follows the rows as they come and as the oldest go.
+TEST(SessionRows, BatchedBoundedAndFilteredAsTheyCome) {
+  bench::SessionModel model;
+  bench::SessionFilter filter;
+  filter.setSourceModel(&model);
+  filter.SetErrorsOnly(true);
+  auto row = [](int i) {
+    ecf::script::JournalRow r;
+    r.command = kEsc + ".23}";
+    r.result = {ecf::script::ExchangeResult::Outcome::Reply, i % 10 == 0 ? ".-0001}" : ".+0000}", ""};
+    r.ms = i;
+    return r;
+  };
+  QSignalSpy batches(&model, &QAbstractItemModel::rowsInserted);
+  for (int i = 0; i < static_cast<int>(bench::kMaxSessionRows); ++i) model.Add(row(i));
+  EXPECT_EQ(model.rowCount(), 0);  // not yet: at the next pace
+  ASSERT_TRUE(batches.wait(5000));
+  EXPECT_EQ(batches.count(), 1);
+  EXPECT_EQ(model.rowCount(), static_cast<int>(bench::kMaxSessionRows));
+  EXPECT_EQ(filter.rowCount(), 1000);
+
+  for (int i = 0; i < 5; ++i) model.Add(row(static_cast<int>(bench::kMaxSessionRows) + i));
+  model.Flush();
+  ASSERT_EQ(model.rowCount(), static_cast<int>(bench::kMaxSessionRows));
+  EXPECT_EQ(model.Row(0).ms, 5);  // the five oldest let go
+  ASSERT_EQ(filter.rowCount(), 1000);
+  const QModelIndex first = filter.mapToSource(filter.index(0, 0));
+  EXPECT_EQ(first.row(), 5);
+  EXPECT_EQ(model.Row(first.row()).ms, 10);
+  EXPECT_EQ(model.Row(filter.mapToSource(filter.index(999, 0)).row()).ms, 10000);
+  EXPECT_EQ(filter.mapFromSource(model.index(5, 2)), filter.index(0, 2));
+  EXPECT_FALSE(filter.mapFromSource(model.index(6, 0)).isValid());  // a success, filtered out
+
+  filter.SetErrorsOnly(false);
+  filter.SetQuery("Esc.23");
+  EXPECT_EQ(filter.rowCount(), static_cast<int>(bench::kMaxSessionRows));
 }
 
 }  // namespace
