@@ -39,6 +39,7 @@
 #include <unistd.h>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "protocol/exchange.h"
@@ -51,6 +52,7 @@ using namespace ecf;
 using bench_support::Median;
 using bench_support::Pin;
 using bench_support::PinnedCore;
+using bench_support::RawLoop;
 
 constexpr int kBlocks = 20;
 constexpr int kRoundTripsPerBlock = 250;
@@ -59,46 +61,6 @@ constexpr int kRuns = 5;  // per mode, pinned and unpinned
 constexpr int kCaptureBaud = 9600;
 constexpr int kCaptureLines = 1000;
 constexpr int kCaptureRuns = 3;
-
-// The minimal loop: write the command, read the reply up to its "}".
-class RawLoop {
- public:
-  explicit RawLoop(const std::string& device) {
-    fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (fd_ < 0) return;
-    termios tio{};
-    tcgetattr(fd_, &tio);
-    cfmakeraw(&tio);
-    cfsetspeed(&tio, B9600);
-    tcsetattr(fd_, TCSANOW, &tio);
-  }
-  ~RawLoop() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Ok() const { return fd_ >= 0; }
-
-  // The reply lands in Reply(); false on a failure of the device. Not
-  // inlined, so that callgrind can count it (see README).
-  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
-    if (write(fd_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) return false;
-    length_ = 0;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) return false;
-      const ssize_t n = read(fd_, reply_ + length_, sizeof reply_ - length_);
-      if (n <= 0) return false;
-      const void* brace = std::memchr(reply_ + length_, '}', static_cast<std::size_t>(n));
-      length_ += static_cast<std::size_t>(n);
-      if (brace || length_ == sizeof reply_) return true;
-    }
-  }
-  std::string Reply() const { return std::string(reply_, length_); }
-
- private:
-  int fd_ = -1;
-  char reply_[kReplyMaxChars] = {};
-  std::size_t length_ = 0;
-};
 
 using Samples = std::vector<double>;
 

@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "protocol/frames.h"
 
@@ -44,6 +45,7 @@ using namespace ecf;
 using bench_support::Median;
 using bench_support::Pin;
 using bench_support::PinnedCore;
+using bench_support::RawLoop;
 
 struct Plan {
   const char* name;
@@ -57,42 +59,6 @@ struct Plan {
 const Plan kPlans[] = {
     {"unpaced", 0, 5, 20, 250, 200},
     {"9600 baud", 9600, 2, 6, 15, 3},
-};
-
-class RawLoop {
- public:
-  explicit RawLoop(const std::string& device) {
-    fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (fd_ < 0) return;
-    termios tio{};
-    tcgetattr(fd_, &tio);
-    cfmakeraw(&tio);
-    cfsetspeed(&tio, B9600);
-    tcsetattr(fd_, TCSANOW, &tio);
-  }
-  ~RawLoop() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Ok() const { return fd_ >= 0; }
-  bool RoundTrip(const std::string& command) {
-    if (write(fd_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) return false;
-    length_ = 0;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) return false;
-      const ssize_t n = read(fd_, reply_ + length_, sizeof reply_ - length_);
-      if (n <= 0) return false;
-      const void* brace = std::memchr(reply_ + length_, '}', static_cast<std::size_t>(n));
-      length_ += static_cast<std::size_t>(n);
-      if (brace || length_ == sizeof reply_) return true;
-    }
-  }
-  std::string Reply() const { return std::string(reply_, length_); }
-
- private:
-  int fd_ = -1;
-  char reply_[kReplyMaxChars] = {};
-  std::size_t length_ = 0;
 };
 
 using Samples = std::vector<double>;

@@ -9,13 +9,6 @@
 namespace ecf::script {
 namespace {
 
-std::string Stamp(const JournalStamp& stamp) {
-  const DateTime& t = stamp.when;
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, stamp.millisecond);
-  return text;
-}
 
 // The port, the device and the handshake, one word each: a blank in a
 // device's name is written as an escape too, so the words read back as
@@ -37,6 +30,14 @@ bool IsCode(const std::string& reply) {
 }
 
 }  // namespace
+
+std::string StampText(const JournalStamp& stamp) {
+  const DateTime& t = stamp.when;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, stamp.millisecond);
+  return text;
+}
 
 std::string ExactReplyPattern(const std::string& reply) {
   static const std::string kSpecial = "^$\\.*+?()[]{}|/";
@@ -62,7 +63,7 @@ std::string ExactReplyPattern(const std::string& reply) {
 
 std::string JournalFormatter::Lead(const JournalStamp& stamp, const JournalLink& link) {
   std::string text;
-  if (!started_) text += "# " + OneLine(program_) + ", diário aberto em " + Stamp(stamp) + "\n";
+  if (!started_) text += "# " + OneLine(program_) + ", diário aberto em " + StampText(stamp) + "\n";
   started_ = true;
   // Every entry says where it went: another program may append to the
   // same file between two of ours.
@@ -96,7 +97,7 @@ std::string ReplaySteps(const std::string& command, const ExchangeResult& result
 std::string JournalFormatter::Exchange(const JournalExchange& entry) {
   using Outcome = ExchangeResult::Outcome;
   std::string text = Lead(entry.stamp, entry.link);
-  text += "# " + Stamp(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms";
+  text += "# " + StampText(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms";
   switch (entry.result.outcome) {
     case Outcome::Reply:
       text += "\n";
@@ -127,7 +128,7 @@ std::string JournalFormatter::Capture(const JournalCapture& entry) {
       capture::ParseReadingRequest(reading.kind, reading.start, reading.end, again).empty() && again == reading;
   const std::string step = "capture " + OneLine(reading.Words());
   const std::string file = OneLine(entry.file);
-  text += "# " + Stamp(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms, ";
+  text += "# " + StampText(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms, ";
   if (entry.whole) {
     text += "leitura de " + std::to_string(entry.lines) + " linhas gravada em " + file + "\n";
     text += (replays ? "" : "# ") + step + " lines " + std::to_string(entry.lines) + "\n";

@@ -20,6 +20,9 @@ struct JournalStamp {
   int millisecond = 0;
 };
 
+// "2026-12-17 09:05:07.042": the stamp as the journal's comments write it.
+std::string StampText(const JournalStamp& stamp);
+
 struct JournalLink {
   int port = 0;        // 1 to 5; 0 when none was open
   std::string device;  // "" when unknown

@@ -14,13 +14,6 @@ namespace {
 
 using Outcome = ExchangeResult::Outcome;
 
-std::string Stamp(const JournalStamp& stamp) {
-  const DateTime& t = stamp.when;
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, stamp.millisecond);
-  return text;
-}
 
 // The text in cp1252, in lower case: the letters of Portuguese fold as
 // the ASCII ones do ("CAFÉ" finds "café").
@@ -43,7 +36,7 @@ std::string Folded(std::string_view utf8) {
 JournalRow RowOf(const JournalExchange& entry) {
   JournalRow row;
   row.kind = JournalRow::Kind::Exchange;
-  row.when = Stamp(entry.stamp);
+  row.when = StampText(entry.stamp);
   row.link = entry.link;
   row.ms = entry.ms;
   row.command = entry.command;
@@ -54,7 +47,7 @@ JournalRow RowOf(const JournalExchange& entry) {
 JournalRow RowOf(const JournalCapture& entry) {
   JournalRow row;
   row.kind = JournalRow::Kind::Capture;
-  row.when = Stamp(entry.stamp);
+  row.when = StampText(entry.stamp);
   row.link = entry.link;
   row.ms = entry.ms;
   row.reading = entry.reading.Words();

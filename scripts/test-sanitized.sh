@@ -18,9 +18,9 @@ cmake --build build-asan --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The tests on a virtual X display are left to the plain run: opening an X
-# display, Debian's libxkbcommon-x11 (not our code) reads past a buffer in
-# strndup, which AddressSanitizer reports before any of our code has run.
-ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$(nproc)" \
-  -E '^(BenchOnDisplay|OnDisplay|TavoOnDisplay|WithoutDisplay)\.'
+# The tests that open a virtual X display (label "display") are left to the
+# plain run: opening an X display, Debian's libxkbcommon-x11 (not our code)
+# reads past a buffer in strndup, which AddressSanitizer reports before any
+# of our code has run.
+ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$(nproc)" -LE display
 
