@@ -23,7 +23,6 @@
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -45,6 +44,7 @@
 #include "protocol/exchange.h"
 #include "protocol/formatters.h"
 #include "protocol/frames.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 
@@ -232,14 +232,17 @@ bool OneCapture(const char* ecfctl, double& ecfctlSeconds, double& rawSeconds, d
   wireSeconds = static_cast<double>(bytes) * 10 / kCaptureBaud;
 
   QTemporaryDir dir;
-  QProcess process;
+  ecf::test::RunSetup setup;
+  setup.boundMs = 10 * 60 * 1000;
   QElapsedTimer clock;
   clock.start();
-  process.start(QString::fromLocal8Bit(ecfctl),
-                {"capture", "--port", QString::fromStdString(front.DevicePath()), "--out",
-                 dir.filePath("reading.txt"), "15", "0001", QString::fromStdString(last)});
-  if (!process.waitForFinished(10 * 60 * 1000) || process.exitCode() != 0) {
-    std::fprintf(stderr, "the capture failed: %s\n", process.readAllStandardError().constData());
+  const ecf::test::ProgramRun capture =
+      ecf::test::RunProgram(QString::fromLocal8Bit(ecfctl),
+                            {"capture", "--port", QString::fromStdString(front.DevicePath()), "--out",
+                             dir.filePath("reading.txt"), "15", "0001", QString::fromStdString(last)},
+                            setup);
+  if (!capture.finished || capture.exitCode != 0) {
+    std::fprintf(stderr, "the capture failed: %s\n", capture.err.c_str());
     return false;
   }
   ecfctlSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;

@@ -47,6 +47,7 @@
 #include "platform/serkalvo/serkalvo_link.h"
 #include "platform/vcl/message_box.h"
 #include "protocol/frames.h"
+#include "tests/support/fake_links.h"
 
 extern char** environ;
 
@@ -75,22 +76,9 @@ double StatusMiB(const char* key) {
   return -1;
 }
 
-// The link, with the moment every line request came back.
-class TimedLink : public ecf::SerialLinkBinding {
+// The moment every line request came back, taken on the link's hook.
+class Stamps {
  public:
-  explicit TimedLink(ecf::SerialLinkBinding& inner) : inner_(inner) {}
-  bool OpenPort(int port, std::uint16_t timeout) override { return inner_.OpenPort(port, timeout); }
-  void ClosePort(int port) override { inner_.ClosePort(port); }
-  void ExchangeDsrDts(const char* command, unsigned char* area) override {
-    inner_.ExchangeDsrDts(command, area);
-    Stamp(command);
-  }
-  void ExchangeXonXoff(const char* command, unsigned char* area) override {
-    inner_.ExchangeXonXoff(command, area);
-    Stamp(command);
-  }
-  std::string LastError() const override { return inner_.LastError(); }
-
   // Room for every stamp, taken and touched before the capture starts, so
   // that the memory the capture takes is the window's, not these records'.
   void Prepare(std::size_t count) {
@@ -102,21 +90,20 @@ class TimedLink : public ecf::SerialLinkBinding {
     stamps.resize(taken_);
     cpu.resize(taken_);
   }
-
-  std::vector<Clock::time_point> stamps;  // the start reply, then every line request
-  std::vector<double> cpu;                // the thread's processor time at the same moments
-
- private:
-  void Stamp(const char* command) {
-    if ((taken_ == 0 || nextLine_ == command) && taken_ < stamps.size()) {
+  // After an exchange: the start reply, then every line request.
+  void Stamp(const std::string& command) {
+    if ((taken_ == 0 || command == ecf::NextLineCommand()) && taken_ < stamps.size()) {
       stamps[taken_] = Clock::now();
       cpu[taken_] = ThreadMicros();
       ++taken_;
     }
   }
+
+  std::vector<Clock::time_point> stamps;  // the start reply, then every line request
+  std::vector<double> cpu;                // the thread's processor time at the same moments
+
+ private:
   std::size_t taken_ = 0;
-  ecf::SerialLinkBinding& inner_;
-  const std::string nextLine_ = ecf::NextLineCommand();
 };
 
 struct Figures {
@@ -212,7 +199,12 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
     serialLink = std::make_unique<ecf::serkalvo::SerkalvoLink>(ports);
     inner = serialLink.get();
   }
-  TimedLink link(*inner);
+  // The window's link: everything handed on (the reply status too), the
+  // moments stamped, nothing recorded.
+  ecf::test::WatchedSerialLink link(*inner);
+  link.recording = false;
+  Stamps timed;
+  link.afterExchange = [&timed](const std::string& command) { timed.Stamp(command); };
 
   bench::FormECF form(link);
   form.show();
@@ -225,15 +217,15 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
   form.Panels().Refresh();
   QApplication::processEvents();
 
-  link.Prepare(static_cast<std::size_t>(expected) + 2);
+  timed.Prepare(static_cast<std::size_t>(expected) + 2);
   const double rssBefore = StatusMiB("VmRSS");
   const Clock::time_point begin = Clock::now();
   form.BtEnviaClick();
   const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   const double rssAfter = StatusMiB("VmRSS"), rssPeak = StatusMiB("VmHWM");
-  link.Settle();
+  timed.Settle();
 
-  const std::vector<Clock::time_point>& t = link.stamps;
+  const std::vector<Clock::time_point>& t = timed.stamps;
   const long captured = CountLines("14122023.KLV");
   // stamps: the start reply (line 1), lines 2 .. L, then the end reply.
   const std::size_t lineStamps = t.size() > 1 ? t.size() - 1 : 0;
@@ -249,7 +241,7 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
   const std::size_t middle = lineStamps / 2 - 500, last = lineStamps - 1000;
   std::printf("  microseconds a line      processor time: median (mean)    wall clock: median (mean)\n");
   const auto row = [&](const char* name, std::size_t from) {
-    const Figures w = PerLine(wall, from, 1000), c = PerLine(link.cpu, from, 1000);
+    const Figures w = PerLine(wall, from, 1000), c = PerLine(timed.cpu, from, 1000);
     std::printf("  %-22s %14.1f (%8.1f)   %14.1f (%8.1f)\n", name, c.median, c.mean, w.median, w.mean);
     return c.median;
   };
@@ -259,7 +251,7 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
   const double ratio = final / first;
   std::printf("  last / first thousand, processor time on the medians: %.2f (target at most %.2f: %s)\n", ratio,
               kFlatTarget, ratio <= kFlatTarget ? "met" : "NOT MET");
-  const double windowPerLine = (link.cpu[lineStamps] - link.cpu[0]) / static_cast<double>(lineStamps);
+  const double windowPerLine = (timed.cpu[lineStamps] - timed.cpu[0]) / static_cast<double>(lineStamps);
   std::printf("  processor time of the window's thread over the whole capture: %.1f us a line\n", windowPerLine);
   std::printf("  memory (resident): %.1f MiB at the start, %.1f MiB when the capture starts, %.1f MiB at the end;"
               " peak %.1f MiB\n",

@@ -29,6 +29,7 @@
 #include "platform/vcl/status_bar.h"
 #include "tests/display/x_display.h"
 #include "tests/e2e/emulator_on_pty.h"
+#include "tests/support/fake_links.h"
 
 namespace displaytest {
 namespace {
@@ -51,33 +52,6 @@ class KeyCounter : public QObject {
       if (key != Qt::Key_Alt && key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Meta) ++released;
     }
     return false;
-  }
-};
-
-// A link that answers every command at once and records it.
-class QuickLink : public ecf::SerialLinkBinding {
- public:
-  bool OpenPort(int port, std::uint16_t seconds) override {
-    ++opens;
-    open = port;
-    timeout = seconds;
-    return true;
-  }
-  void ClosePort(int port) override {
-    if (open == port) open = 0;
-  }
-  void ExchangeDsrDts(const char* command, unsigned char* area) override { Answer(command, area); }
-  void ExchangeXonXoff(const char* command, unsigned char* area) override { Answer(command, area); }
-  std::string LastError() const override { return {}; }
-  int opens = 0, open = 0, timeout = -1;
-  std::vector<std::string> sent;
-
- private:
-  void Answer(const char* command, unsigned char* area) {
-    sent.push_back(command);
-    const std::string reply = ".+0000}";
-    area[0] = static_cast<unsigned char>(reply.size());
-    std::copy(reply.begin(), reply.end(), area + 1);
   }
 };
 
@@ -162,7 +136,7 @@ class BenchOnDisplay : public OnDisplay {
   QString Note() const { return form->findChild<vcl::StatusBar*>(QStringLiteral("ECFBarra"))->PanelText(2); }
 
   KeyCounter counter;
-  QuickLink link;
+  ecf::test::FakeSerialLink link;  // answers every command at once and records it
   vcl::MessageRecorder messages;
   std::unique_ptr<bench::FormECF> form;
 };
@@ -175,8 +149,8 @@ TEST_F(BenchOnDisplay, AfterCancelaNoArrowKeyClosesOrSwitchesThePort) {
   EXPECT_EQ(FocusName(), "Porta");
   Keys({"Right", "Down", "space", "Left", "Up"});
   EXPECT_EQ(form->OpenedPort(), 1);
-  EXPECT_EQ(link.open, 1);
-  EXPECT_EQ(link.opens, 1);
+  EXPECT_EQ(link.openPort, 1);
+  EXPECT_EQ(link.opened.size(), 1u);
   EXPECT_TRUE(Find<QRadioButton>("Com1")->isChecked());
 }
 
@@ -184,16 +158,16 @@ TEST_F(BenchOnDisplay, AfterAltEKeysNeitherCancelNorSwitchPorts) {
   OpenCom1();
   Select("Esc23", "23");
   Keys({"alt+e"});  // the shortcut clicks the button a moment later
-  ASSERT_TRUE(QTest::qWaitFor([&] { return link.sent.size() == 1u && Find("BtEnvia")->isEnabled(); }, kBoundMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.commands.size() == 1u && Find("BtEnvia")->isEnabled(); }, kBoundMs));
   EXPECT_EQ(FocusName(), "BtEnvia");
   Keys({"space"});  // "&Executa" again, not "&Cancela"
-  ASSERT_TRUE(QTest::qWaitFor([&] { return link.sent.size() == 2u && Find("BtEnvia")->isEnabled(); }, kBoundMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.commands.size() == 2u && Find("BtEnvia")->isEnabled(); }, kBoundMs));
   EXPECT_EQ(FocusName(), "BtEnvia");
   Keys({"Right", "Down", "Left", "Up"});
   EXPECT_EQ(form->CurrentCommand(), "23");
   EXPECT_TRUE(Find("BtCancela")->isEnabled());
   EXPECT_EQ(form->OpenedPort(), 1);
-  EXPECT_EQ(link.opens, 1);
+  EXPECT_EQ(link.opened.size(), 1u);
 }
 
 TEST_F(BenchOnDisplay, ThePaletteByTabArrowsAndSpace) {
@@ -330,8 +304,8 @@ TEST_F(BenchOnDisplay, APastedRangeOfEsc16GoesOutAsPasted) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->Text() == QStringLiteral("01/12/26"); }, kBoundMs));
   }
   Keys({"alt+e"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !link.sent.empty(); }, kBoundMs));
-  EXPECT_EQ(link.sent.back(), "\x1B.16011226011226}");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !link.commands.empty(); }, kBoundMs));
+  EXPECT_EQ(link.commands.back(), "\x1B.16011226011226}");
 }
 
 struct WrongKeyCase {
@@ -381,8 +355,8 @@ TEST_F(BenchOnDisplay, LettersTypedIntoAPriceAreRefusedAndNeverSent) {
   EXPECT_EQ(price->Text(), QStringLiteral("12,50"));
   EXPECT_EQ(refused.count(), 2);
   Keys({"alt+e"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !link.sent.empty(); }, kBoundMs));
-  EXPECT_NE(link.sent.back().find("000001250"), std::string::npos) << link.sent.back();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !link.commands.empty(); }, kBoundMs));
+  EXPECT_NE(link.commands.back().find("000001250"), std::string::npos) << link.commands.back();
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('|').toStdString();
 }
 
@@ -425,14 +399,14 @@ TEST_F(BenchOnDisplay, APortMisclickKeepsTheWorkingPort) {
 
 TEST_F(BenchOnDisplay, TheCheckedPortChosenAgainTakesTheTimeoutShown) {
   OpenCom1();
-  ASSERT_EQ(link.timeout, 5);
+  ASSERT_EQ(link.lastTimeout, 5);
   auto* tempo = Find<vcl::MaskedEdit>("Tempo");
   Enter(tempo);
   Type(QStringLiteral("15"));
   ASSERT_EQ(tempo->Text(), QStringLiteral("15"));
   Click(Find("Com1"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return link.opens == 2; }, kBoundMs));
-  EXPECT_EQ(link.timeout, 15);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.opened.size() == 2u; }, kBoundMs));
+  EXPECT_EQ(link.lastTimeout, 15);
   EXPECT_EQ(form->OpenedPort(), 1);
   EXPECT_TRUE(Find<QRadioButton>("Com1")->isChecked());
   EXPECT_EQ(Note(), QStringLiteral("Com1 aberta de novo, Timeout 15 s"));
@@ -553,7 +527,7 @@ TEST_F(OnDisplay, AProgramRunsUnderTheDisplayToItsEnd) {
   ASSERT_TRUE(r.started);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_FALSE(r.out.isEmpty());
+  EXPECT_FALSE(r.out.empty());
 }
 
 }  // namespace

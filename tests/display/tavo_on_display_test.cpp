@@ -68,7 +68,7 @@ TEST_F(TavoOnDisplay, AfterACaptureTheProgramEnds) {
   ASSERT_TRUE(SendKeys(window, {"Return"}));
   const RunResult r = tavo->WaitForExit(kBoundMs);
   EXPECT_TRUE(r.finished) << "the process went on after its window closed";
-  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(QFile::exists(QDir(drive.path()).filePath(QStringLiteral("LEITURA.MFR"))));
 }
 
@@ -131,7 +131,7 @@ TEST_F(TavoOnDisplay, AfterAPortErrorEscEndsTheProgram) {
       kBoundMs));
   const RunResult r = tavo.WaitForExit(kBoundMs);
   EXPECT_TRUE(r.finished);
-  EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
 }
 
 // provex's close box in mid-capture: the reading is interrupted, the lines

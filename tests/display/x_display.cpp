@@ -31,21 +31,6 @@ bool Reaped(pid_t pid, int timeoutMs) {
   return done == pid || (done < 0 && errno == ECHILD);
 }
 
-RunResult Finish(QProcess& process, int timeoutMs) {
-  RunResult result;
-  result.started = process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart;
-  if (!result.started) return result;
-  result.finished = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-  if (!result.finished) {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = QString::fromUtf8(process.readAllStandardOutput());
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
-}
-
 }  // namespace
 
 XServer::~XServer() { Stop(); }
@@ -113,16 +98,17 @@ XServer& TheServer() {
   return server;
 }
 
-QProcessEnvironment DisplayEnvironment() {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), TheServer().Display());
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  return env;
+ecf::test::RunSetup DisplaySetup(int timeoutMs) {
+  ecf::test::RunSetup setup;
+  setup.env[QStringLiteral("DISPLAY")] = TheServer().Display();
+  setup.env[QStringLiteral("QT_QPA_PLATFORM")] = QStringLiteral("xcb");
+  setup.boundMs = timeoutMs;
+  setup.handleEvents = true;
+  return setup;
 }
 
 Program::Program(const QString& path, const QStringList& args) : process_(std::make_unique<QProcess>()) {
-  process_->setProcessEnvironment(DisplayEnvironment());
-  process_->start(path, args);
+  ecf::test::StartProgram(*process_, path, args, DisplaySetup(10000));
   started_ = process_->waitForStarted(10000);
 }
 
@@ -133,7 +119,7 @@ Program::~Program() {
   }
 }
 
-RunResult Program::WaitForExit(int timeoutMs) { return Finish(*process_, timeoutMs); }
+RunResult Program::WaitForExit(int timeoutMs) { return ecf::test::FinishProgram(*process_, timeoutMs, true); }
 
 ClipboardText::ClipboardText(const QString& text, int timeoutMs)
     : owner_(QStringLiteral(CLIPBOARD_OWNER_PATH), {text}) {
@@ -151,17 +137,11 @@ ClipboardText::ClipboardText(const QString& text, int timeoutMs)
 }
 
 RunResult RunProgram(const QString& path, const QStringList& args, int timeoutMs) {
-  Program program(path, args);
-  if (!program.Started()) return {};
-  return program.WaitForExit(timeoutMs);
+  return ecf::test::RunProgram(path, args, DisplaySetup(timeoutMs));
 }
 
 RunResult Xdotool(const QStringList& args, int timeoutMs) {
-  QProcess process;
-  process.setProcessEnvironment(DisplayEnvironment());
-  process.start(QStringLiteral("xdotool"), args);
-  if (!process.waitForStarted(10000)) return {};
-  return Finish(process, timeoutMs);
+  return ecf::test::RunProgram(QStringLiteral("xdotool"), args, DisplaySetup(timeoutMs));
 }
 
 unsigned long FindWindow(const QString& titleRegex, int timeoutMs) {
@@ -169,14 +149,14 @@ unsigned long FindWindow(const QString& titleRegex, int timeoutMs) {
   const RunResult r =
       Xdotool({"search", "--sync", "--onlyvisible", "--name", titleRegex}, timeoutMs);
   if (!r.finished || r.exitCode != 0) return 0;
-  return r.out.split('\n', Qt::SkipEmptyParts).value(0).trimmed().toULong();
+  return QString::fromStdString(r.out).split('\n', Qt::SkipEmptyParts).value(0).trimmed().toULong();
 }
 
 QRect WindowGeometry(unsigned long window) {
   const RunResult r = Xdotool({"getwindowgeometry", "--shell", QString::number(window)});
   if (!r.finished || r.exitCode != 0) return {};
   int x = 0, y = 0, w = 0, h = 0;
-  for (const QString& line : r.out.split('\n')) {
+  for (const QString& line : QString::fromStdString(r.out).split('\n')) {
     const QStringList kv = line.split('=');
     if (kv.size() != 2) continue;
     const int v = kv[1].trimmed().toInt();
@@ -209,7 +189,7 @@ QPoint PointerAt() {
   const RunResult r = Xdotool({"getmouselocation", "--shell"});
   if (!r.finished || r.exitCode != 0) return {};
   QPoint at;
-  for (const QString& line : r.out.split('\n')) {
+  for (const QString& line : QString::fromStdString(r.out).split('\n')) {
     if (line.startsWith(QLatin1String("X="))) at.setX(line.mid(2).toInt());
     if (line.startsWith(QLatin1String("Y="))) at.setY(line.mid(2).toInt());
   }

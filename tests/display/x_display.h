@@ -13,6 +13,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "tests/support/program_runner.h"
+
 namespace displaytest {
 
 // The Xvfb server of this test process.
@@ -39,16 +41,13 @@ class XServer {
 // The one server of the test process (started by main).
 XServer& TheServer();
 
-// The environment of a program under the display: DISPLAY set, the xcb
-// platform whatever the test process was given.
-QProcessEnvironment DisplayEnvironment();
+// How a program runs under the display: DISPLAY set, the xcb platform
+// whatever the test process was given, this process's events handled while
+// it is waited for (its own windows answer meanwhile), `timeoutMs` the bound.
+ecf::test::RunSetup DisplaySetup(int timeoutMs);
 
-struct RunResult {
-  bool started = false;
-  bool finished = false;  // ended within the bound (else it was killed)
-  int exitCode = -1;
-  QString out, err;
-};
+// How it ended, and both its outputs as bytes.
+using RunResult = ecf::test::ProgramRun;
 
 // A program started under the display; killed, if still running, when this
 // object goes.

@@ -2,8 +2,6 @@
 // display, every ecfctl command answers --help, and a bad option ends with
 // exit 2 and one line that names it and says where to look.
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,36 +10,18 @@
 #include <vector>
 
 #include "talonex_version.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 
-struct ProgramRun {
-  bool finished = false;
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using ecf::test::ProgramRun;
 
 // No display at all: help, version and a refused option must not need one.
 ProgramRun RunProgram(const char* path, const std::vector<std::string>& args) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-  process.setProcessEnvironment(env);
-  QStringList list;
-  for (const std::string& a : args) list << QString::fromStdString(a);
-  process.start(QString::fromLocal8Bit(path), list);
-  ProgramRun run;
-  if (!process.waitForStarted(10000)) return run;
-  run.finished = process.waitForFinished(20000);
-  if (!run.finished) {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+  ecf::test::RunSetup setup;
+  setup.unset = QStringList{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+  setup.boundMs = 20000;
+  return ecf::test::RunProgram(QString::fromLocal8Bit(path), args, setup);
 }
 
 struct Program {

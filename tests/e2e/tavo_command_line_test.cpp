@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDir>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include "talonex_version.h"
 #include "tests/e2e/emulator_on_pty.h"
 #include "tests/e2e/scripted_peer.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 
@@ -34,40 +34,20 @@ using ecf::test::ReadFile;
 
 constexpr int kBoundMs = 30000;
 
-struct TavoRun {
-  bool finished = false;
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using TavoRun = ecf::test::ProgramRun;
 
 // Runs tavo in `dir` (its drive A: unless --drive-a says otherwise) on the
 // offscreen platform, or with no display at all when `withoutDisplay`.
 TavoRun RunTavo(const std::vector<std::string>& args, const QString& dir, bool withoutDisplay = false) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("DISPLAY"));
-  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  ecf::test::RunSetup setup;
+  setup.unset = QStringList{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")};
   if (withoutDisplay)
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    setup.unset << QStringLiteral("QT_QPA_PLATFORM");
   else
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(dir);
-  QStringList list;
-  for (const auto& a : args) list << QString::fromStdString(a);
-  process.start(QStringLiteral(TAVO_PATH), list);
-  TavoRun run;
-  if (!process.waitForStarted(kBoundMs)) return run;
-  run.finished = process.waitForFinished(kBoundMs);
-  if (!run.finished) {
-    process.kill();
-    process.waitForFinished(kBoundMs);
-  }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+    setup.env[QStringLiteral("QT_QPA_PLATFORM")] = QStringLiteral("offscreen");
+  setup.workingDirectory = dir;
+  setup.boundMs = kBoundMs;
+  return ecf::test::RunProgram(QStringLiteral(TAVO_PATH), args, setup);
 }
 
 // What the capture file must hold for a reading, worked out on a copy of the
@@ -333,13 +313,12 @@ TEST(TavoCommandLine, StopSignalInMidReadingStopsTheReadingAndSavesWhatCame) {
     ASSERT_TRUE(printer.started);
     QTemporaryDir drive;
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    QStringList args;
-    for (const auto& a : Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "100"}))
-      args << QString::fromStdString(a);
-    process.start(QStringLiteral(TAVO_PATH), args);
+    ecf::test::RunSetup setup;
+    setup.env[QStringLiteral("QT_QPA_PLATFORM")] = QStringLiteral("offscreen");
+    ecf::test::StartProgram(
+        process, QStringLiteral(TAVO_PATH),
+        ecf::test::ToArgs(Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "100"})),
+        setup);
     ASSERT_TRUE(process.waitForStarted(kBoundMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer.Log().size() >= 3; }, kBoundMs));  // two lines asked for
 

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "platform/vcl/message_box.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
+#include "tests/support/fake_links.h"
 
 namespace benchtest {
 
@@ -28,31 +28,7 @@ inline const std::string kEsc(1, ecf::kEsc);
 
 // A serial link library that records every call ("open 1 5", "close 1",
 // "dsr <command>", "xon <command>") and answers with a set reply.
-class RecordingLink : public ecf::SerialLinkBinding {
- public:
-  bool OpenPort(int port, std::uint16_t timeout) override {
-    calls.push_back("open " + std::to_string(port) + " " + std::to_string(timeout));
-    return openSucceeds;
-  }
-  void ExchangeDsrDts(const char* command, unsigned char* area) override { Exchange("dsr ", command, area); }
-  void ClosePort(int port) override { calls.push_back("close " + std::to_string(port)); }
-  void ExchangeXonXoff(const char* command, unsigned char* area) override { Exchange("xon ", command, area); }
-  std::string LastError() const override { return error; }
-
-  std::vector<std::string> calls;
-  bool openSucceeds = true;
-  std::string reply = ".+0000}";
-  std::string error;
-  std::function<void()> duringExchange;  // runs while the exchange "blocks"
-
- private:
-  void Exchange(const char* kind, const char* command, unsigned char* area) {
-    calls.push_back(kind + std::string(command));
-    if (duringExchange) duringExchange();
-    area[0] = static_cast<unsigned char>(reply.size());
-    std::copy(reply.begin(), reply.end(), area + 1);
-  }
-};
+using RecordingLink = ecf::test::FakeSerialLink;
 
 class BenchWindow : public ::testing::Test {
  public:

@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +32,7 @@
 #include "platform/vcl/status_bar.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
+#include "tests/support/fake_links.h"
 
 namespace {
 
@@ -44,66 +44,12 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every command the bench hands to the link, and a hook that runs after a
+// Every command the bench hands to the link, with a hook that runs after a
 // line request has been answered, while the capture is between two lines.
-class WatchedLink : public ecf::SerialLinkBinding {
- public:
-  explicit WatchedLink(ecf::SerialLinkBinding& inner) : inner_(inner) {}
-  bool OpenPort(int port, std::uint16_t timeout) override {
-    opened.push_back(port);
-    return inner_.OpenPort(port, timeout);
-  }
-  void ClosePort(int port) override { inner_.ClosePort(port); }
-  void ExchangeDsrDts(const char* command, unsigned char* area) override {
-    commands.emplace_back(command);
-    inner_.ExchangeDsrDts(command, area);
-    After(command);
-  }
-  void ExchangeXonXoff(const char* command, unsigned char* area) override {
-    commands.emplace_back(command);
-    inner_.ExchangeXonXoff(command, area);
-    After(command);
-  }
-  std::string LastError() const override { return inner_.LastError(); }
-  ecf::LinkReplyStatus LastReplyStatus() const override { return inner_.LastReplyStatus(); }
-
-  std::vector<std::string> commands;
-  std::vector<int> opened;
-  int lineRequests = 0;
-  std::function<void(int)> afterLineRequest;  // with the count of line requests so far
-
- private:
-  void After(const char* command) {
-    if (command != ecf::NextLineCommand()) return;
-    ++lineRequests;
-    if (afterLineRequest) afterLineRequest(lineRequests);
-  }
-  ecf::SerialLinkBinding& inner_;
-};
-
-// Replies given in order, for replies the emulated printer never gives.
-class ScriptedLink : public ecf::SerialLinkBinding {
- public:
-  bool OpenPort(int, std::uint16_t) override { return true; }
-  void ClosePort(int) override {}
-  void ExchangeDsrDts(const char* command, unsigned char* area) override { Answer(command, area); }
-  void ExchangeXonXoff(const char* command, unsigned char* area) override { Answer(command, area); }
-
-  std::deque<std::string> replies;
-  std::vector<std::string> commands;
-
- private:
-  void Answer(const char* command, unsigned char* area) {
-    commands.emplace_back(command);
-    std::string reply = ".+0000}";  // the interrupt's answer, and anything after the script
-    if (!replies.empty()) {
-      reply = replies.front();
-      replies.pop_front();
-    }
-    area[0] = static_cast<unsigned char>(reply.size());
-    std::copy(reply.begin(), reply.end(), area + 1);
-  }
-};
+using ecf::test::WatchedSerialLink;
+// Replies given in order, for replies the emulated printer never gives;
+// ".+0000}" (the interrupt's answer) once they run out.
+using ecf::test::FakeSerialLink;
 
 // The file a capture should give, worked out on a copy of the printer: the
 // parsed reply to the start command and to every line request, each with
@@ -170,7 +116,7 @@ class Capture : public ::testing::Test {
     printer = std::make_unique<ecf::emu::EmulatedPrinter>(options, faults);
     startState = std::make_unique<ecf::emu::EmulatedPrinter>(*printer);
     inProcess_ = std::make_unique<ecf::emu::InProcessSerialLink>(*printer);
-    link = std::make_unique<WatchedLink>(*inProcess_);
+    link = std::make_unique<WatchedSerialLink>(*inProcess_);
     Open(*link);
   }
   void Open(ecf::SerialLinkBinding& on) {
@@ -231,7 +177,7 @@ class Capture : public ::testing::Test {
   std::unique_ptr<ecf::emu::EmulatedPrinter> printer;
   std::unique_ptr<ecf::emu::EmulatedPrinter> startState;  // the printer before the capture
   std::unique_ptr<ecf::emu::InProcessSerialLink> inProcess_;
-  std::unique_ptr<WatchedLink> link;
+  std::unique_ptr<WatchedSerialLink> link;
   vcl::MessageRecorder messages{vcl::MessageAnswer::Yes};
   std::unique_ptr<bench::FormECF> form;
 };
@@ -316,7 +262,7 @@ TEST_F(Capture, TheLogFollowsTheLastLineAsItArrives) {
 TEST_F(Capture, RepliesTheEmulatorNeverGivesAreFiledAsParsed) {
   {
     SCOPED_TRACE("the reading ends at once");
-    ScriptedLink scripted;
+    FakeSerialLink scripted;
     scripted.replies = {".]0000}"};
     Open(scripted);
     Range("1", "2");
@@ -328,7 +274,7 @@ TEST_F(Capture, RepliesTheEmulatorNeverGivesAreFiledAsParsed) {
   {
     SCOPED_TRACE("a long line");
     QFile::remove(kDayFile);
-    ScriptedLink scripted;
+    FakeSerialLink scripted;
     const std::string longPayload(200, 'L');
     scripted.replies = {".+0000T}", ".+0000" + longPayload + "}", ".+0000AB}", ".]0000}"};
     Open(scripted);

@@ -17,6 +17,7 @@
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
 #include "tests/e2e/emulator_on_pty.h"
+#include "tests/support/fake_links.h"
 
 namespace {
 
@@ -28,31 +29,7 @@ using ecf::test::ReferenceLines;
 const std::string kStart = std::string(1, ecf::kEsc) + ".1500010040#}";
 
 // The serial link, with a hook after every line request has been answered.
-class HookedLink : public ecf::SerialLinkBinding {
- public:
-  explicit HookedLink(ecf::SerialLinkBinding& inner) : inner_(inner) {}
-  bool OpenPort(int port, std::uint16_t timeout) override { return inner_.OpenPort(port, timeout); }
-  void ClosePort(int port) override { inner_.ClosePort(port); }
-  void ExchangeDsrDts(const char* command, unsigned char* area) override {
-    inner_.ExchangeDsrDts(command, area);
-    After(command);
-  }
-  void ExchangeXonXoff(const char* command, unsigned char* area) override {
-    inner_.ExchangeXonXoff(command, area);
-    After(command);
-  }
-  std::string LastError() const override { return inner_.LastError(); }
-  ecf::LinkReplyStatus LastReplyStatus() const override { return inner_.LastReplyStatus(); }
-
-  std::function<void(int)> afterLineRequest;
-
- private:
-  void After(const char* command) {
-    if (command == ecf::NextLineCommand() && afterLineRequest) afterLineRequest(++requests_);
-  }
-  ecf::SerialLinkBinding& inner_;
-  int requests_ = 0;
-};
+using ecf::test::WatchedSerialLink;
 
 class CaptureOnSerialLine : public ::testing::Test {
  protected:
@@ -76,7 +53,7 @@ class CaptureOnSerialLine : public ::testing::Test {
     ecf::serial::PortMap ports;
     ports.Map(1, printer->Device());
     serial = std::make_unique<ecf::serkalvo::SerkalvoLink>(ports);
-    link = std::make_unique<HookedLink>(*serial);
+    link = std::make_unique<WatchedSerialLink>(*serial);
     form = std::make_unique<bench::FormECF>(*link);
     form->show();
     form->activateWindow();
@@ -107,7 +84,7 @@ class CaptureOnSerialLine : public ::testing::Test {
   QString previousDir_;
   std::unique_ptr<EmulatorOnPty> printer;
   std::unique_ptr<ecf::serkalvo::SerkalvoLink> serial;
-  std::unique_ptr<HookedLink> link;
+  std::unique_ptr<WatchedSerialLink> link;
   vcl::MessageRecorder messages{vcl::MessageAnswer::Yes};
   std::unique_ptr<bench::FormECF> form;
 };

@@ -1,9 +1,8 @@
-// Panels, exits, selection and command texts of the cheque and
-// authentication commands, driven as a user would: type, leave, compose.
+// Exits, selection and command texts of the cheque and authentication
+// commands, driven as a user would: type, leave, compose. Their panels as
+// data are in panel_defs_test.cpp.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -12,30 +11,12 @@
 #include "commands/panel_def.h"
 #include "commands/selection.h"
 #include "protocol/text_cp1252.h"
+#include "tests/unit/command_panel_fixture.h"
 
 namespace ecf {
 namespace {
 
-std::string Frame(const std::string& number, const std::string& body) { return "\x1b." + number + body + "}"; }
-std::string Spaces(size_t n) { return std::string(n, ' '); }
-
-class ChequeCommands : public ::testing::Test {
- protected:
-  PanelRecord record = StartRecord();
-
-  void Type(const std::string& name, const std::string& utf8) { record.SetText(name, Cp1252FromUtf8(utf8)); }
-  std::string TypeAndLeave(const std::string& name, const std::string& utf8) {
-    Type(name, utf8);
-    const ExitOutcome outcome = LeaveControl(name, record);
-    EXPECT_TRUE(outcome.ok) << name << ": " << outcome.message;
-    return record.Text(name);
-  }
-  std::string Text(int number) {
-    const Composition c = Compose(number, record);
-    EXPECT_TRUE(c.continuation.empty()) << number;
-    return c.text;
-  }
-};
+using ChequeCommands = CommandPanel;
 
 TEST_F(ChequeCommands, Command20Authentication) {
   const std::string fresh = Text(20);
@@ -216,99 +197,27 @@ TEST_F(ChequeCommands, ExitForms) {
 }
 
 TEST_F(ChequeCommands, SelectionFocus) {
-  struct Case {
-    int number;
-    std::vector<std::pair<std::string, bool>> toggles;
-    std::string panel, focus;
-  };
-  const std::vector<Case> cases = {
-      {20, {}, "Panel20", "Atr20_00"},
-      {20, {{"Atr20_00", false}, {"Atr20_02", true}}, "Panel20", "Atr20_02"},
-      {24, {}, "Panel24", "EdBanco"},
-      {25, {}, "", "BtEnvia"},
-      {26, {}, "", "BtEnvia"},
-      {44, {}, "Panel44", "EdFavorecido"},
-      {45, {}, "Panel45", "EdBanco45"},
-      {46, {}, "Panel46", "Sim46"},
-      {46, {{"Sim46", false}, {"Nao46", true}}, "Panel46", "Nao46"},
-      {48, {}, "Panel48", ""},
-      {48, {{"rbnao48", false}, {"rbsim48", true}}, "Panel48", ""},
-      {49, {}, "Panel49", "Tipo0_e49"},
-      {49, {{"Tipo0_e49", false}, {"Tipo2_e49", true}}, "Panel49", "Tipo2_e49"},
-      {49, {{"Tipo0_e49", false}, {"Tipo3_e49", true}}, "Panel49", "Tipo3_e49"},
-      {51, {}, "Panel51", "N51_cmc7"},
-      {51, {{"S51_cmc7", true}}, "Panel51", "S51_cmc7"},
-      {52, {}, "Panel52", "EdCompr52"},
-  };
-  SettableClock clock;
-  clock.Set(DateTime{2000, 12, 14, 14, 5, 9});
-  for (const auto& c : cases) {
-    PanelRecord r = StartRecord();
-    for (const auto& [name, on] : c.toggles) r.SetChecked(name, on);
-    r.SetText("EdBanco", "341");
-    const PanelRecord before = r;
-    const SelectionSetup setup = SelectCommand(c.number, r, clock);
-    EXPECT_EQ(setup.panel, c.panel) << c.number;
-    EXPECT_EQ(setup.focus, c.focus) << c.number;
-    EXPECT_EQ(r, before) << c.number << ": selection clears or presets nothing";
-  }
-}
-
-// Names are record keys: one typo in case and a composition reads nothing.
-TEST(ChequePanelDefs, TabOrderMasksAndUniqueNames) {
-  const std::map<int, std::string> tabOrder = {
-      {20, "Sim20 Nao20 Atr20_00 Atr20_01 Atr20_02 Sim20_1 Nao20_2 EdCodigo20 EdCabec edtexto20"},
-      {24, "Ano1 Ano2 Ano3 Ano4 EdBanco EdValor24 EdTexto1 Edtexto2 EdData24 EdVerso1 EdVerso2 EdVerso3"},
-      {44, "EdFavorecido EdMunicipio EdMoedaSing EdMoedaPlur"},
-      {45, "EdBanco45 EdLFval EdColVal MLFVAL EdLFE1 EdColE1 MLFE1 EdLFE2 EdcolE2 MLFE2 EdLFFav EdColFav MLFFav "
-           "EdLFMuni EdColMuni MLFMuni EdColDia EdColMEs EdColAno"},
-      {46, "Sim46 Nao46 EdNumero46"},
-      {48, "rbsim48 rbnao48 rbpadrao48"},
-      {49, "Tipo0_e49 Tipo1_e49 Tipo2_e49 Tipo3_e49"},
-      {51, "EdDig1Ano51 EdDig2Ano51 EdDig3Ano51 EdDig4Ano51 EdBanco51 EdValor51 EdIA51 EdIA251 EdData51 EdVersoA51 "
-           "EdVersoD51 EdFrente51 S51_cmc7 N51_cmc7"},
-      {52, "EdCompr52"},
-  };
-  for (const auto& [number, names] : tabOrder) {
-    const PanelDef* panel = FindPanel(number);
-    ASSERT_NE(panel, nullptr) << number;
-    std::string actual;
-    for (const auto& c : panel->controls) actual += (actual.empty() ? "" : " ") + c.name;
-    EXPECT_EQ(actual, names) << number;
-  }
-  for (int number : {20, 24, 25, 26, 44, 45, 46, 48, 49, 51, 52}) EXPECT_TRUE(HasComposition(number)) << number;
-
-  std::map<std::string, int> uses;
-  for (const auto& panel : AllPanels())
-    for (const auto& c : panel.controls) ++uses[c.name];
-  for (const auto& panel : ChequePanels())
-    for (const auto& c : panel.controls) EXPECT_EQ(uses[c.name], 1) << c.name << " is not unique";
-
-  // Every other pair starts with neither radio selected, every check box clear.
-  const std::set<std::string> startChecked = {"Nao20",    "Atr20_00", "Nao20_2",   "Ano2",        "EdVerso3",
-                                              "Sim46",    "rbnao48",  "Tipo0_e49", "EdDig2Ano51", "EdFrente51"};
-  std::set<std::string> actualChecked;
-  for (const auto& panel : ChequePanels())
-    for (const auto& c : panel.controls)
-      if (c.startChecked) actualChecked.insert(c.name);
-  EXPECT_EQ(actualChecked, startChecked);
-
-  struct Masked {
-    std::string name, mask, start;
-    int maxLength;
-  };
-  for (const auto& m : std::vector<Masked>{{"EdData24", "99/99/9999;1;_", "  /  /    ", 10},
-                                           {"EdData51", "99/99/9999;1;_", "  /  /    ", 10},
-                                           {"EdCompr52", "999;0; ", "", 3},
-                                           {"EdValor24", "", "", 12},
-                                           {"EdValor51", "", "", 12}}) {
-    const ControlDef* c = FindControl(m.name);
-    ASSERT_NE(c, nullptr) << m.name;
-    EXPECT_EQ(c->kind, ControlKind::MaskEdit) << m.name;
-    EXPECT_EQ(c->mask, m.mask) << m.name;
-    EXPECT_EQ(c->startText, m.start) << m.name;
-    EXPECT_EQ(c->maxLength, m.maxLength) << m.name;
-  }
+  ExpectSelections(
+      {
+          {20, {}, "Panel20", "Atr20_00"},
+          {20, {{"Atr20_00", false}, {"Atr20_02", true}}, "Panel20", "Atr20_02"},
+          {24, {}, "Panel24", "EdBanco"},
+          {25, {}, "", "BtEnvia"},
+          {26, {}, "", "BtEnvia"},
+          {44, {}, "Panel44", "EdFavorecido"},
+          {45, {}, "Panel45", "EdBanco45"},
+          {46, {}, "Panel46", "Sim46"},
+          {46, {{"Sim46", false}, {"Nao46", true}}, "Panel46", "Nao46"},
+          {48, {}, "Panel48", ""},
+          {48, {{"rbnao48", false}, {"rbsim48", true}}, "Panel48", ""},
+          {49, {}, "Panel49", "Tipo0_e49"},
+          {49, {{"Tipo0_e49", false}, {"Tipo2_e49", true}}, "Panel49", "Tipo2_e49"},
+          {49, {{"Tipo0_e49", false}, {"Tipo3_e49", true}}, "Panel49", "Tipo3_e49"},
+          {51, {}, "Panel51", "N51_cmc7"},
+          {51, {{"S51_cmc7", true}}, "Panel51", "S51_cmc7"},
+          {52, {}, "Panel52", "EdCompr52"},
+      },
+      "EdBanco", "341");
 }
 
 }  // namespace

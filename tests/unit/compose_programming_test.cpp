@@ -1,9 +1,8 @@
-// Panels, exits, list builders, selection and command texts of the
-// programming commands, driven as a user would: type, leave, press, compose.
+// Exits, list builders, selection and command texts of the programming
+// commands, driven as a user would: type, leave, press, compose. Their
+// panels as data are in panel_defs_test.cpp.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -13,35 +12,12 @@
 #include "commands/selection.h"
 #include "protocol/frames.h"
 #include "protocol/text_cp1252.h"
+#include "tests/unit/command_panel_fixture.h"
 
 namespace ecf {
 namespace {
 
-std::string Frame(const std::string& number, const std::string& body) { return "\x1b." + number + body + "}"; }
-std::string Spaces(size_t n) { return std::string(n, ' '); }
-
-class ProgrammingCommands : public ::testing::Test {
- protected:
-  PanelRecord record = StartRecord();
-
-  void Type(const std::string& name, const std::string& utf8) { record.SetText(name, Cp1252FromUtf8(utf8)); }
-  // Leaves a box whose exit must succeed; returns what the box shows then.
-  std::string Leave(const std::string& name) {
-    const ExitOutcome outcome = LeaveControl(name, record);
-    EXPECT_TRUE(outcome.ok) << name << ": " << outcome.message;
-    return record.Text(name);
-  }
-  std::string TypeAndLeave(const std::string& name, const std::string& utf8) {
-    Type(name, utf8);
-    return Leave(name);
-  }
-  std::string Press(const std::string& button) { return PressButton(button, record); }
-  std::string Text(int number) {
-    const Composition c = Compose(number, record);
-    EXPECT_TRUE(c.continuation.empty()) << number;
-    return c.text;
-  }
-};
+using ProgrammingCommands = CommandPanel;
 
 TEST_F(ProgrammingCommands, Command30OnlyEcfVisited) {
   EXPECT_EQ(TypeAndLeave("EdECF", "1"), "001");
@@ -226,100 +202,25 @@ TEST_F(ProgrammingCommands, TimeAndDateChecks) {
 }
 
 TEST_F(ProgrammingCommands, SelectionFocus) {
-  struct Case {
-    int number;
-    std::vector<std::pair<std::string, bool>> toggles;
-    std::string focus;
-  };
-  const std::vector<Case> cases = {
-      {30, {}, ""},  // neither Centavos radio: the focus stays where it is
-      {30, {{"Nao30", true}}, "Nao30"},
-      {30, {{"Sim30", true}}, "Sim30"},
-      {31, {}, "EdSaltos"},
-      {33, {}, "EdCodigo33"},
-      {34, {}, "EdCGC"},
-      {36, {}, "Sim36"},
-      {36, {{"Sim36", false}, {"Nao36", true}}, "Nao36"},
-      {36, {{"Sim36", false}}, ""},
-      {38, {}, "Sim38"},
-      {38, {{"Sim38", false}, {"Nao38", true}}, "Nao38"},
-      {39, {}, "CNF39"},
-      {40, {}, "EdExtensao"},
-      {47, {}, "EdInclusao"},
-      {47, {{"EdInclusao", false}, {"EdExclusao", true}}, "EdExclusao"},
-  };
-  SettableClock clock;
-  clock.Set(DateTime{2000, 12, 14, 14, 5, 9});
-  for (const auto& c : cases) {
-    PanelRecord r = StartRecord();
-    for (const auto& [name, on] : c.toggles) r.SetChecked(name, on);
-    r.SetText("EdDescricao38", "Skept");
-    const PanelRecord before = r;
-    const SelectionSetup setup = SelectCommand(c.number, r, clock);
-    EXPECT_EQ(setup.panel, "Panel" + std::to_string(c.number));
-    EXPECT_EQ(setup.focus, c.focus) << c.number;
-    EXPECT_EQ(r, before) << c.number << ": selection clears or presets nothing";
-  }
-}
-
-// Names are record keys: one typo in case and a composition reads nothing.
-TEST(ProgrammingPanelDefs, TabOrderMasksAndUniqueNames) {
-  const std::map<int, std::string> tabOrder = {
-      {30, "Sim30 Nao30 Sim30_2 Nao30_2 Sim30_1 Nao30_1 EdECF EdCifrao EdItens edCNPJ31 edie31 edim31 edcpf31 SIOF "
-           "NIOF Siss Niss"},
-      {31, "EdJornal EdSaltos Sim31 Nao31 Atr31_1 Cliche1 Atr31_2 Cliche2 Atr31_3 Cliche3 Atr31_4 Cliche4 Atr31_5 "
-           "Cliche5"},
-      {33, "EdCodigo33 EdTaxa33 BtAplicar33 EdDescricao33 BtLimpar33"},
-      {34, "EdCGC EdIE EdIM"},
-      {35, "EdHora35 EdData35"},
-      {36, "Sim36 Nao36"},
-      {38, "Sim38 Nao38 EdLegenda38 BtAplicar38 EdDescricao38 BtLimpar38"},
-      {39, "CNF39 EdLegenda39 Button1 EdDescricao39 BtLimpar39"},
-      {40, "EdExtensao EdDados"},
-      {47, "EdInclusao EdAlteracao EdExclusao EdLegenda47 EdLegendaC47 EdNovaLEgenda47 BtAplicar46 EdDescricao47 "
-           "BtLImpar47"},
-  };
-  for (const auto& [number, names] : tabOrder) {
-    const PanelDef* panel = FindPanel(number);
-    ASSERT_NE(panel, nullptr) << number;
-    std::string actual;
-    for (const auto& c : panel->controls) actual += (actual.empty() ? "" : " ") + c.name;
-    EXPECT_EQ(actual, names) << number;
-    EXPECT_TRUE(HasComposition(number)) << number;
-  }
-
-  std::map<std::string, int> uses;
-  for (const auto& panel : AllPanels())
-    for (const auto& c : panel.controls) ++uses[c.name];
-  for (const auto& panel : ProgrammingPanels())
-    for (const auto& c : panel.controls) EXPECT_EQ(uses[c.name], 1) << c.name << " is not unique";
-
-  // Every other pair starts with neither radio selected, every check box clear.
-  const std::set<std::string> startChecked = {"Nao31", "Sim36", "Sim38", "EdInclusao"};
-  std::set<std::string> actualChecked;
-  for (const auto& panel : ProgrammingPanels())
-    for (const auto& c : panel.controls)
-      if (c.startChecked) actualChecked.insert(c.name);
-  EXPECT_EQ(actualChecked, startChecked);
-
-  struct Masked {
-    std::string name, mask, start;
-    int maxLength;
-  };
-  for (const auto& m : std::vector<Masked>{{"EdTaxa33", "99,99;1; ", "  ,  ", 5},
-                                           {"EdHora35", "99:99:99;1; ", "  :  :  ", 8},
-                                           {"EdData35", "99/99/99;1; ", "  /  /  ", 8}}) {
-    const ControlDef* c = FindControl(m.name);
-    ASSERT_NE(c, nullptr) << m.name;
-    EXPECT_EQ(c->kind, ControlKind::MaskEdit) << m.name;
-    EXPECT_EQ(c->mask, m.mask) << m.name;
-    EXPECT_EQ(c->startText, m.start) << m.name;
-    EXPECT_EQ(c->maxLength, m.maxLength) << m.name;
-  }
-  const ControlDef* journal = FindControl("EdJornal");
-  ASSERT_NE(journal, nullptr);
-  EXPECT_EQ(journal->kind, ControlKind::ReadOnlyEdit);
-  EXPECT_EQ(journal->startText, "S");
+  ExpectSelections(
+      {
+          {30, {}, "Panel30", ""},  // neither Centavos radio: the focus stays where it is
+          {30, {{"Nao30", true}}, "Panel30", "Nao30"},
+          {30, {{"Sim30", true}}, "Panel30", "Sim30"},
+          {31, {}, "Panel31", "EdSaltos"},
+          {33, {}, "Panel33", "EdCodigo33"},
+          {34, {}, "Panel34", "EdCGC"},
+          {36, {}, "Panel36", "Sim36"},
+          {36, {{"Sim36", false}, {"Nao36", true}}, "Panel36", "Nao36"},
+          {36, {{"Sim36", false}}, "Panel36", ""},
+          {38, {}, "Panel38", "Sim38"},
+          {38, {{"Sim38", false}, {"Nao38", true}}, "Panel38", "Nao38"},
+          {39, {}, "Panel39", "CNF39"},
+          {40, {}, "Panel40", "EdExtensao"},
+          {47, {}, "Panel47", "EdInclusao"},
+          {47, {{"EdInclusao", false}, {"EdExclusao", true}}, "Panel47", "EdExclusao"},
+      },
+      "EdDescricao38", "Skept");
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // Sale and receipt commands (01-12, 17, 19): exit recipes, list builders,
-// selection focus and the exact command texts, driven as the window drives them.
+// selection focus and the exact command texts, driven as the window drives
+// them. Their panels as data are in panel_defs_test.cpp.
 #include <gtest/gtest.h>
-
-#include <map>
-#include <set>
 
 #include "commands/exits.h"
 #include "commands/panel_def.h"
@@ -31,62 +29,6 @@ class SalePanel : public ::testing::Test {
   }
   std::string Text(int number) { return Compose(number, record).text; }
 };
-
-// ---- panel definitions ----------------------------------------------------
-
-TEST(SaleAndReadingPanels, EveryControlNameIsUniqueAcrossAllPanels) {
-  std::map<std::string, int> uses;
-  for (const auto& panel : AllPanels())
-    for (const auto& control : panel.controls) ++uses[control.name];
-  for (auto part : {SalePanels, ReadingPanels})
-    for (const auto& panel : part())
-      for (const auto& control : panel.controls)
-        EXPECT_EQ(uses[control.name], 1) << control.name << " in " << panel.name;
-}
-
-TEST(SaleAndReadingPanels, PanelsAndRulesCoverTheirCommands) {
-  std::set<int> panels, rules;
-  for (auto part : {SalePanels, ReadingPanels})
-    for (const auto& panel : part()) {
-      EXPECT_EQ(panel.name, "Panel" + std::string(panel.number < 10 ? "0" : "") + std::to_string(panel.number));
-      panels.insert(panel.number);
-    }
-  for (auto part : {SaleRules, ReadingRules})
-    for (const auto& rule : part()) {
-      EXPECT_NE(rule.compose, nullptr) << rule.number;
-      rules.insert(rule.number);
-    }
-  EXPECT_EQ(panels, (std::set<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 27, 28, 29, 41, 50}));
-  EXPECT_EQ(rules, (std::set<int>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                  16, 17, 18, 19, 21, 22, 23, 27, 28, 29, 41, 42, 43, 50}));
-}
-
-TEST(SaleAndReadingPanels, IndicatorComboHoldsItsThirtySevenItems) {
-  const ControlDef* combo = FindControl("CBIndic09");
-  ASSERT_NE(combo, nullptr);
-  EXPECT_EQ(combo->kind, ControlKind::Combo);
-  ASSERT_EQ(combo->items.size(), 37u);
-  EXPECT_EQ(combo->items[0], "(00) Sem Mensagem ");
-  EXPECT_EQ(combo->items[13], "(13) DRIVE THRU");
-  EXPECT_EQ(combo->items[36], "(36) N.CHEQUE:");
-  for (size_t i = 0; i < combo->items.size(); ++i)
-    EXPECT_EQ(combo->items[i].substr(0, 4), "(" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ")");
-}
-
-TEST(SaleAndReadingPanels, BoxesStartAsTheWindowShowsThem) {
-  const PanelRecord start = StartRecord();
-  EXPECT_EQ(start.Text("EdTaxa02"), "  ,  ");
-  EXPECT_EQ(start.Text("EdTaxa03"), "  ,  ");
-  for (const char* attribute : {"EdAtr1", "EdAtr5", "Edatr6", "EdAtr8"}) EXPECT_EQ(start.Text(attribute), " ");
-  EXPECT_TRUE(start.Checked("Nao03"));
-  EXPECT_TRUE(start.Checked("Sim11"));
-  EXPECT_TRUE(start.Checked("Nao2_12"));
-  EXPECT_FALSE(start.Checked("CB_12"));
-  EXPECT_TRUE(start.Checked("At08_00"));
-  EXPECT_TRUE(start.Checked("AT9_00"));
-  EXPECT_EQ(FindControl("EdTaxa02")->mask, "99,99;1; ");
-  EXPECT_EQ(FindControl("EdItem")->mask, "999;0; ");
-}
 
 // ---- exit recipes ---------------------------------------------------------
 
