@@ -98,7 +98,9 @@ const std::vector<CliCommand>& CliCommands() {
        "para as próximas execuções de provex, tavo e ecfctl; --unmap a devolve ao\n"
        "dispositivo do sistema. O arquivo é ~/.config/talonex/ports.ini; tudo o que\n"
        "a linha de comando pede é conferido antes, e o arquivo é gravado de uma vez\n"
-       "ou não é gravado. Um caminho relativo é gravado absoluto.\n",
+       "ou não é gravado. Um caminho relativo é gravado absoluto. DISPOSITIVO pode ser\n"
+       "uma porta em outra máquina, rfc2217://MÁQUINA:PORTA ou tcp://MÁQUINA:PORTA,\n"
+       "e a lista diz se ela aceita uma conexão TCP agora.\n",
        "  --map N=DISPOSITIVO   grava DISPOSITIVO para a porta N (repetível)\n"
        "  --unmap N             devolve a porta N ao dispositivo do sistema (repetível)\n",
        0,

@@ -126,7 +126,8 @@ bool NetworkLine::Open(const std::string& device, int baud) {
     error_ = device + ": " + problem;
     return false;
   }
-  const QDeadlineTimer deadline(kOpenWaitMs);
+  boundMs_ = kOpenWaitMs;
+  const QDeadlineTimer deadline(boundMs_);
   std::vector<QHostAddress> addresses;
   if (!Resolve(deadline, addresses) || !Connect(addresses, deadline)) {
     Close();
@@ -141,6 +142,24 @@ bool NetworkLine::Open(const std::string& device, int baud) {
   return true;
 }
 
+std::string NetworkLine::Reach(const std::string& url, int boundMs) {
+  NetworkLine line;
+  line.BeginOpen(url);
+  std::string problem;
+  line.url_ = netport::ParsePortUrl(url, &problem);
+  if (!line.url_) return problem;
+  line.boundMs_ = boundMs;
+  const QDeadlineTimer deadline(boundMs);
+  std::vector<QHostAddress> addresses;
+  if (!line.Resolve(deadline, addresses) || !line.Connect(addresses, deadline)) {
+    // The reason without the URL in front: the caller names the port.
+    const std::string lead = url + ": ";
+    return line.error_.compare(0, lead.size(), lead) == 0 ? line.error_.substr(lead.size()) : line.error_;
+  }
+  line.Close();
+  return {};
+}
+
 bool NetworkLine::Resolve(const QDeadlineTimer& deadline, std::vector<QHostAddress>& addresses) {
   const QHostAddress literal(QString::fromStdString(url_->host));
   if (!literal.isNull()) {
@@ -152,7 +171,7 @@ bool NetworkLine::Resolve(const QDeadlineTimer& deadline, std::vector<QHostAddre
   std::unique_lock<std::mutex> lock(lookup->mutex);
   while (!lookup->finished) {
     if (wait::Expired(deadline)) {
-      Fail(NetworkTroubleText(NetworkTrouble::NameTimeout, url_->HostPort(), "", Seconds(kOpenWaitMs)));
+      Fail(NetworkTroubleText(NetworkTrouble::NameTimeout, url_->HostPort(), "", Seconds(boundMs_)));
       return false;
     }
     if (lookup->done.wait_for(lock, std::chrono::milliseconds(wait::Slice(deadline)),
@@ -216,7 +235,7 @@ bool NetworkLine::Connect(const std::vector<QHostAddress>& addresses, const QDea
       }
       if (wait::Expired(deadline)) {
         ::close(fd);
-        Fail(NetworkTroubleText(NetworkTrouble::ConnectTimeout, url_->HostPort(), "", Seconds(kOpenWaitMs)));
+        Fail(NetworkTroubleText(NetworkTrouble::ConnectTimeout, url_->HostPort(), "", Seconds(boundMs_)));
         return false;
       }
       wait::RunPump();
@@ -241,7 +260,7 @@ bool NetworkLine::Connect(const std::vector<QHostAddress>& addresses, const QDea
     detail = trouble == NetworkTrouble::Refused || trouble == NetworkTrouble::ConnectTimeout ? "" : std::strerror(error);
     if (wait::Expired(deadline)) break;
   }
-  Fail(NetworkTroubleText(trouble, url_->HostPort(), detail, Seconds(kOpenWaitMs)));
+  Fail(NetworkTroubleText(trouble, url_->HostPort(), detail, Seconds(boundMs_)));
   return false;
 }
 
@@ -277,7 +296,7 @@ bool NetworkLine::Negotiate(int baud, const QDeadlineTimer& deadline) {
     if (wait::Expired(deadline)) break;
   }
   if (!session_->ServerSpoke()) {
-    Fail(NetworkTroubleText(NetworkTrouble::NoNegotiation, url_->HostPort(), "", Seconds(kOpenWaitMs)));
+    Fail(NetworkTroubleText(NetworkTrouble::NoNegotiation, url_->HostPort(), "", Seconds(boundMs_)));
     return false;
   }
   const std::string& url = device_;

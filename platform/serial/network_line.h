@@ -51,6 +51,11 @@ class NetworkLine : public Line {
   // DSR/DTS handshake waits for its DSR. False for tcp://.
   bool ModemLines() const;
 
+  // Whether the port's host accepts a TCP connection now, within `boundMs`
+  // (name and connection): "" when it does, else why not, as Open says it.
+  // The connection is closed at once; nothing is sent.
+  static std::string Reach(const std::string& url, int boundMs);
+
  protected:
   bool Handshake(LineHandshake handshake) override;
   bool Write(std::string_view command, bool& anySent) override;
@@ -83,6 +88,7 @@ class NetworkLine : public Line {
   std::string outgoing_;  // a command with its 0xFF doubled
   std::array<char, 512> raw_{};
   std::string heard_;   // data that came while opening, for a message
+  int boundMs_ = kOpenWaitMs;
 };
 
 }  // namespace ecf::serial
