@@ -139,6 +139,7 @@ void Line::BeginOpen(const std::string& device) {
   device_ = device;
   unsettled_ = false;
   replyPending_ = false;
+  answered_ = false;
   inputFrom_ = inputTo_ = 0;
 }
 
@@ -221,6 +222,7 @@ const LineReply& Line::Receive() {
   }
   if (assembler_.Complete()) {
     unsettled_ = false;
+    answered_ = true;
     return Finish(ReplyStatus::Complete);
   }
   if (assembler_.ReceivedChars() == 0) {

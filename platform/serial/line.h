@@ -137,6 +137,8 @@ class Line {
   void GoneAway();
   // The time-out as the messages give it ("5 s").
   std::string WaitText() const;
+  // A whole reply came since the port was opened.
+  bool AnsweredSinceOpen() const { return answered_; }
 
   std::string device_;
   std::string error_;
@@ -149,6 +151,7 @@ class Line {
   int timeoutMs_ = 5000;
   bool unsettled_ = false;     // a command went out whose reply was not read whole
   bool replyPending_ = false;  // a command went out and Receive() was not called for it
+  bool answered_ = false;
   // What was read off the port and not yet taken: the bytes behind a reply's
   // "}" stay here, in front of whatever the port still holds, until the next
   // Send() drops them.

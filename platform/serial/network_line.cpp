@@ -105,6 +105,12 @@ void NetworkLine::Close() {
 }
 
 std::string NetworkLine::GoneText(const std::string& device) const {
+  // ser2net takes a connection to a port in use and hangs up, its words in
+  // front: on a plain stream that is known only now.
+  if (!AnsweredSinceOpen())
+    return "a conexão com " + device +
+           " foi fechada antes de qualquer resposta (a porta está em uso por outro programa, ou o servidor a "
+           "fechou)";
   return "a conexão com " + device + " caiu (o servidor a fechou ou a rede falhou)";
 }
 
@@ -268,8 +274,17 @@ bool NetworkLine::Negotiate(int baud, const QDeadlineTimer& deadline) {
   netport::LineSettings wanted;
   wanted.baud = static_cast<std::uint32_t>(baud);
   session_ = std::make_unique<ComPortSession>(wanted);
+  // A server that ends the connection before the set-up is done (ser2net
+  // says "Port already in use" and hangs up) gets its own line, with its
+  // words.
+  const auto closedAtOnce = [this] {
+    error_.clear();
+    Fail(NetworkTroubleText(NetworkTrouble::ClosedAtOnce, url_->HostPort(),
+                            heard_.empty() ? "" : "o servidor disse: " + Words(heard_), 0));
+    return false;
+  };
   session_->Start(owed_);
-  if (!SendOwed()) return false;
+  if (!SendOwed()) return IsOpen() ? false : closedAtOnce();
   // The server's answers, until the set-up's purge is answered or the
   // option refused. Data that comes meanwhile is from before any command.
   std::array<char, 512> data{};
@@ -279,18 +294,12 @@ bool NetworkLine::Negotiate(int baud, const QDeadlineTimer& deadline) {
     if (comPort == ComPortSession::Option::Agreed && session_->SetUpAnswered()) break;
     bool ended = false;
     const long got = ReadRaw(raw_.data(), raw_.size(), deadline, ended);
-    if (got < 0) {
-      if (!ended) return false;
-      error_.clear();
-      Fail(NetworkTroubleText(NetworkTrouble::ClosedAtOnce, url_->HostPort(),
-                              heard_.empty() ? "" : "o servidor disse: " + Words(heard_), 0));
-      return false;
-    }
+    if (got < 0) return ended ? closedAtOnce() : false;
     if (got > 0) {
       const std::size_t kept = Decode(raw_.data(), static_cast<std::size_t>(got), data.data());
       const std::size_t take = std::min(kept, kHeardChars - std::min(kHeardChars, heard_.size()));
       heard_.append(data.data(), take);
-      if (!SendOwed()) return false;
+      if (!SendOwed()) return IsOpen() ? false : closedAtOnce();
       continue;
     }
     if (wait::Expired(deadline)) break;

@@ -204,19 +204,27 @@ TEST(NetworkLine, SilenceSaysTheConnectionIsUpButNothingCame) {
 
 TEST(NetworkLine, AConnectionDroppedInMidReplyIsALineGoneAndKeepsWhatCame) {
   for (const char* scheme : {"tcp", "rfc2217"}) {
-    ServerLine line;
-    line.reply = ".+00";
-    auto answer = Rfc2217Server(line);
+    // The first command is answered whole; the second's reply is cut by the
+    // server's end.
+    auto setUp = Rfc2217Server({});
+    const bool telnet = std::string(scheme) == "rfc2217";
     Opened setup(
-        [&, scheme](const std::string& received, std::size_t before) {
-          if (std::string(scheme) == "rfc2217") {
-            Chunks out = answer(received, before);
-            if (!out.empty() && out.back().bytes == ".+00") out.back().hangUp = true;
-            return out;
+        [&](const std::string& received, std::size_t before) {
+          Chunks out;
+          if (telnet)
+            for (ScriptedServer::Chunk& chunk : setUp(received, before))
+              if (chunk.bytes.find('}') == std::string::npos) out.push_back(chunk);
+          const std::string commands = telnet ? AfterSetUp(received) : received;
+          const std::size_t seen = telnet ? received.size() - commands.size() : 0;
+          for (std::size_t i = std::max(before, seen); i < received.size(); ++i) {
+            if (received[i] != '}') continue;
+            const bool first = commands.find('}') == i - seen;
+            out.push_back(first ? ScriptedServer::Chunk{".+0000}"} : ScriptedServer::Chunk{".+00", 0ms, true});
           }
-          return received.find('}', before) != std::string::npos ? Chunks{{".+00", 0ms, true}} : Chunks{};
+          return out;
         },
         scheme);
+    EXPECT_EQ(setup.line.Exchange(kCommand, LineHandshake::XonXoff).text, ".+0000}") << scheme;
     const LineReply reply = setup.line.Exchange(kCommand, LineHandshake::XonXoff);
     EXPECT_EQ(reply.status, ReplyStatus::Failed) << scheme;
     EXPECT_EQ(reply.text, ".+00") << scheme;
@@ -227,6 +235,20 @@ TEST(NetworkLine, AConnectionDroppedInMidReplyIsALineGoneAndKeepsWhatCame) {
     EXPECT_FALSE(setup.line.Send(kCommand, LineHandshake::DsrDtr));
     EXPECT_EQ(setup.line.LastError(), gone + "; abra a porta de novo") << scheme;
   }
+}
+
+// A plain stream to a port in use: ser2net takes the connection, says so
+// and hangs up, which is known only at the first command.
+TEST(NetworkLine, AStreamClosedBeforeAnyReplySaysThePortMayBeInUse) {
+  Opened setup([](const std::string&, std::size_t before) {
+    return before == 0 ? Chunks{{"Port already in use\r\n", 50ms, true}} : Chunks{};
+  }, "tcp");
+  const LineReply reply = setup.line.Exchange(kCommand, LineHandshake::DsrDtr);
+  EXPECT_EQ(reply.status, ReplyStatus::Failed);
+  EXPECT_EQ(reply.text, "Port already in use\r\n");
+  EXPECT_EQ(setup.line.LastError(), "a conexão com " + setup.url +
+                                        " foi fechada antes de qualquer resposta (a porta está em uso por outro "
+                                        "programa, ou o servidor a fechou)");
 }
 
 // Each way an open fails has its own line naming host and port, and ends

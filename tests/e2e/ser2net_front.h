@@ -10,6 +10,7 @@
 // them.
 #pragma once
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,7 +60,12 @@ class Ser2netFront {
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // -n: in the foreground; -u: no UUCP lock files (a killed server would
     // leave them behind for the next pseudo-terminal of the same name).
-    process_.start(QStringLiteral("ser2net"),
+    // A daemon: in /usr/sbin, which a user's PATH may leave out.
+    QString program = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+    if (program.isEmpty())
+      program = QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/local/sbin", "/sbin"});
+    if (program.isEmpty()) return "ser2net não está instalado (bash scripts/install-deps.sh o instala)";
+    process_.start(program,
                    {"-n", "-u", "-c", QString::fromStdString(config), "-P", dir_.filePath("ser2net.pid")});
     if (!process_.waitForStarted(10000)) return "ser2net não pôde ser executado (" + Text(process_.errorString()) + ")";
     // ser2net says nothing when its accepters listen: the system's table of
