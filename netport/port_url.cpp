@@ -7,6 +7,7 @@ namespace ecf::netport {
 namespace {
 
 constexpr std::string_view kSeparator = "://";
+constexpr std::size_t kMaxIpv6Chars = 45;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -82,7 +83,8 @@ std::optional<PortUrl> ParsePortUrl(std::string_view text, std::string* problem)
     const std::size_t close = rest.find(']');
     if (close == std::string_view::npos) return No(problem, "falta o ']' do endereço IPv6");
     host = rest.substr(1, close - 1);
-    if (host.empty() || host.find(':') == std::string_view::npos)
+    // The longest IPv6 address written out ("ffff:...:255.255.255.255") has 45 characters.
+    if (host.empty() || host.size() > kMaxIpv6Chars || host.find(':') == std::string_view::npos)
       return No(problem, "o que está entre colchetes não é um endereço IPv6");
     for (char c : host)
       if (!Ipv6Char(c)) return No(problem, "o que está entre colchetes não é um endereço IPv6");

@@ -23,6 +23,8 @@ TEST(PortUrl, TakesEachFormInItsOneWrittenForm) {
       {"RFC2217://PDV_1:1", PortScheme::Rfc2217, "pdv_1", 1, "rfc2217://pdv_1:1"},
       {"tcp://[::1]:65535", PortScheme::Tcp, "::1", 65535, "tcp://[::1]:65535"},
       {"tcp://[FE80::1]:7", PortScheme::Tcp, "fe80::1", 7, "tcp://[fe80::1]:7"},
+      {"tcp://[ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255]:1", PortScheme::Tcp,
+       "ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255", 1, "tcp://[ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255]:1"},
       {"tcp://loja.example.:9", PortScheme::Tcp, "loja.example.", 9, "tcp://loja.example.:9"},
       {"rfc2217://localhost:00080", PortScheme::Rfc2217, "localhost", 80, "rfc2217://localhost:80"},
   };
@@ -60,6 +62,7 @@ TEST(PortUrl, RefusesWhatIsNoHostAndPortWithItsReason) {
       {"tcp://::1:4000", "entre colchetes"},
       {"tcp://[::1:4000", "falta o ']'"},
       {"tcp://[host]:4000", "não é um endereço IPv6"},
+      {"tcp://[::ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.2555]:1", "não é um endereço IPv6"},  // 46 characters
       {"tcp://[::1]4000", "falta a porta"},
       {"/dev/ttyUSB0", "não é uma URL"},
   };
