@@ -4,16 +4,15 @@
 // accepter and one plain telnet accepter (telnet without the COM-PORT
 // option: a server that refuses control options), each on a free port.
 // ser2net runs in the foreground as the test's child and dies with it.
+// The end-to-end tests and the network benchmark use it.
 //
-// Where ser2net cannot start, Start says why; the tests skip on that with
-// one line, but not under CI (CI=true), where it is a failure: CI must run
-// them.
+// Where ser2net cannot start, Start says why (ser2net_test.cpp skips on
+// that with one line, but fails under CI).
 #pragma once
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <sys/prctl.h>
 
 #include <csignal>
@@ -25,20 +24,25 @@ namespace ecf::test {
 
 enum class Accepter { Rfc2217, Tcp, TelnetOnly };
 
+struct Ser2netOptions {
+  std::string rawDevice;   // the raw TCP accepter's device, when not the same
+  bool charDelay = true;   // ser2net's default: it waits for more bytes from the device before sending
+};
+
 class Ser2netFront {
  public:
   ~Ser2netFront() { Stop(); }
 
   // Starts ser2net in front of `device` and waits until every accepter
   // listens; "" or why it could not.
-  std::string Start(const std::string& device) {
-    if (!dir_.isValid()) return "sem pasta temporária";
+  std::string Start(const std::string& device, const Ser2netOptions& options = {}) {
+    if (!dir_.isValid()) return "no temporary folder";
     // Free ports: held together while chosen, so that they differ.
     {
       QTcpServer a, b, c;
       if (!a.listen(QHostAddress::LocalHost) || !b.listen(QHostAddress::LocalHost) ||
           !c.listen(QHostAddress::LocalHost))
-        return "sem portas livres no loopback";
+        return "no free ports on the loopback";
       ports_[0] = a.serverPort();
       ports_[1] = b.serverPort();
       ports_[2] = c.serverPort();
@@ -47,13 +51,16 @@ class Ser2netFront {
     {
       std::ofstream out(config);
       const std::string connector = "serialdev," + device + ",9600n81,local";
+      const std::string rawConnector =
+          "serialdev," + (options.rawDevice.empty() ? device : options.rawDevice) + ",9600n81,local";
+      const std::string extra = options.charDelay ? "" : "  options:\n    chardelay: false\n";
       out << "%YAML 1.1\n---\n"
           << "connection: &rfc2217\n  accepter: telnet(rfc2217),tcp,127.0.0.1," << ports_[0]
-          << "\n  connector: " << connector << "\n"
-          << "connection: &raw\n  accepter: tcp,127.0.0.1," << ports_[1] << "\n  connector: " << connector << "\n"
-          << "connection: &telnet\n  accepter: telnet,tcp,127.0.0.1," << ports_[2] << "\n  connector: " << connector
-          << "\n";
-      if (!out) return "a configuração não pôde ser escrita";
+          << "\n  connector: " << connector << "\n" << extra
+          << "connection: &raw\n  accepter: tcp,127.0.0.1," << ports_[1] << "\n  connector: " << rawConnector << "\n"
+          << extra << "connection: &telnet\n  accepter: telnet,tcp,127.0.0.1," << ports_[2]
+          << "\n  connector: " << connector << "\n" << extra;
+      if (!out) return "the configuration could not be written";
     }
     process_.setProcessChannelMode(QProcess::MergedChannels);
     // Dies with the test, whatever ends it.
@@ -64,19 +71,19 @@ class Ser2netFront {
     QString program = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
     if (program.isEmpty())
       program = QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/local/sbin", "/sbin"});
-    if (program.isEmpty()) return "ser2net não está instalado (bash scripts/install-deps.sh o instala)";
+    if (program.isEmpty()) return "ser2net is not installed (bash scripts/install-deps.sh installs it)";
     process_.start(program,
                    {"-n", "-u", "-c", QString::fromStdString(config), "-P", dir_.filePath("ser2net.pid")});
-    if (!process_.waitForStarted(10000)) return "ser2net não pôde ser executado (" + Text(process_.errorString()) + ")";
+    if (!process_.waitForStarted(10000)) return "ser2net could not be run (" + Text(process_.errorString()) + ")";
     // ser2net says nothing when its accepters listen: the system's table of
     // sockets does. Read until all three listen, or ser2net ends, within a
     // bound; the pause between two readings is a wait on ser2net's end.
     for (int round = 0; round < 500; ++round) {
       if (Listening(ports_[0]) && Listening(ports_[1]) && Listening(ports_[2])) return {};
       if (process_.waitForFinished(20))
-        return "ser2net terminou ao começar: " + Text(QString::fromLocal8Bit(process_.readAll()));
+        return "ser2net ended as it started: " + Text(QString::fromLocal8Bit(process_.readAll()));
     }
-    return "ser2net não abriu suas portas em 10 s";
+    return "ser2net did not open its ports within 10 s";
   }
 
   std::string Url(Accepter accepter) const {
@@ -99,6 +106,7 @@ class Ser2netFront {
     }
   }
   QString Output() { return QString::fromLocal8Bit(process_.readAll()); }
+  qint64 Pid() const { return process_.processId(); }
 
  private:
   static std::string Text(const QString& s) { return s.trimmed().toStdString(); }
@@ -125,16 +133,5 @@ class Ser2netFront {
   QProcess process_;
   int ports_[3] = {0, 0, 0};
 };
-
-// Starts `front` before `device` or ends the test: a skip with one line
-// where ser2net cannot start, a failure under CI.
-#define START_SER2NET_OR_SKIP(front, device)                                               \
-  do {                                                                                     \
-    const std::string why_ = (front).Start(device);                                        \
-    if (!why_.empty()) {                                                                   \
-      if (qEnvironmentVariableIsSet("CI")) FAIL() << "ser2net não começou: " << why_;       \
-      GTEST_SKIP() << "ser2net não começou (" << why_ << "): teste pulado";               \
-    }                                                                                      \
-  } while (0)
 
 }  // namespace ecf::test

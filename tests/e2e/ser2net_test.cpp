@@ -34,6 +34,17 @@
 namespace ecf::test {
 namespace {
 
+// Starts `front` before `device` or ends the test: a skip with one line
+// where ser2net cannot start, a failure under CI.
+#define START_SER2NET_OR_SKIP(front, device)                                          \
+  do {                                                                                \
+    const std::string why_ = (front).Start(device);                                   \
+    if (!why_.empty()) {                                                              \
+      if (qEnvironmentVariableIsSet("CI")) FAIL() << "ser2net did not start: " << why_; \
+      GTEST_SKIP() << "ser2net could not start (" << why_ << "): skipped";            \
+    }                                                                                 \
+  } while (0)
+
 constexpr int kBoundMs = 60000;
 const Accepter kBothAccepters[] = {Accepter::Rfc2217, Accepter::Tcp};
 
