@@ -81,7 +81,16 @@ std::string LoadAverage() {
 // The minimal socket loop: connect, write the command, read up to the "}".
 class RawSocket {
  public:
-  explicit RawSocket(int port) {
+  // On a telnet accepter the loop opens as our line does (BINARY and
+  // SUPPRESS-GO-AHEAD both ways, COM-PORT-OPTION offered, ECHO refused), so
+  // that the daemon treats both connections alike; then it only writes and
+  // reads.
+  struct Where {
+    int port;
+    bool telnet;
+  };
+  explicit RawSocket(Where where) {
+    const int port = where.port;
     for (int attempt = 0; attempt < kOpenTries && fd_ < 0; ++attempt) {
       fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in at{};
@@ -96,6 +105,8 @@ class RawSocket {
         QThread::msleep(20);
       }
     }
+    static const unsigned char kOpening[] = {255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44, 255, 254, 1};
+    if (fd_ >= 0 && where.telnet) send(fd_, kOpening, sizeof kOpening, MSG_NOSIGNAL);
   }
   ~RawSocket() {
     if (fd_ >= 0) close(fd_);
@@ -269,9 +280,11 @@ bool OneRun(bool pinned, bool charDelay, const cpu_set_t& all, Run& run) {
   Samples samples[kSides];
   for (int block = 0; block < kBlocks; ++block) {
     const bool ok = Block<Ours>(rfcUrl, command, expected, samples[kOursRfc]) &&
-                    Block<RawSocket>(s.server.Port(Accepter::Rfc2217), command, expected, samples[kRawRfc]) &&
+                    Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Rfc2217), true}, command, expected,
+                                     samples[kRawRfc]) &&
                     Block<Ours>(tcpUrl, command, expected, samples[kOursTcp]) &&
-                    Block<RawSocket>(s.server.Port(Accepter::Tcp), command, expected, samples[kRawTcp]) &&
+                    Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Tcp), false}, command, expected,
+                                     samples[kRawTcp]) &&
                     Block<Ours>(s.local.DevicePath(), command, expected, samples[kOursPty]) &&
                     Block<RawPty>(s.local.DevicePath(), command, expected, samples[kRawPty]);
     if (!ok) return false;

@@ -450,10 +450,15 @@ bool NetworkLine::Write(std::string_view command, bool& anySent) {
 bool NetworkLine::TransportInput() { return socket_ && socket_->bytesAvailable() > 0; }
 
 bool NetworkLine::DropTransportInput() {
-  socket_->skip(socket_->bytesAvailable());
-  // What the system holds now, read and let go (through the session, whose
-  // state follows every byte); at most a bound, never a stream's end.
+  // What Qt read ahead and what the system holds now, read and let go
+  // (through the session, whose state follows every byte); at most a bound,
+  // never a stream's end.
   std::array<char, 512> data{};
+  while (socket_->bytesAvailable() > 0) {
+    const qint64 got = socket_->read(raw_.data(), static_cast<qint64>(raw_.size()));
+    if (got <= 0) break;
+    if (session_) Decode(raw_.data(), static_cast<std::size_t>(got), data.data());
+  }
   for (std::size_t dropped = 0; dropped < kMaxDroppedAtOnce;) {
     const int fd = Descriptor();
     if (fd < 0) {

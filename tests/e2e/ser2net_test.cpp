@@ -269,6 +269,54 @@ TEST(Ser2net, StoppedInMidReadingEndsAsTheLineGoneKeepingEveryLine) {
   }
 }
 
+// Mapped once with `ecfctl ports --map`, a network port is kept as given,
+// listed with whether it accepts a connection now, and serves later runs
+// (a script's `port N` included) through the saved mapping.
+TEST(Ser2net, AMappedNetworkPortIsListedAndServesLaterRuns) {
+  NetworkPrinter p;
+  START_NETWORK_PRINTER(p);
+  int freePort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    freePort = probe.serverPort();
+  }
+  QTemporaryDir config;
+  RunSetup settings;
+  settings.env[QStringLiteral("XDG_CONFIG_HOME")] = config.path();
+  settings.boundMs = kBoundMs;
+  const std::string url = p.server.Url(Accepter::Rfc2217);
+  const std::string nowhere = "tcp://127.0.0.1:" + std::to_string(freePort);
+  const EcfctlRun map = RunEcfctl({"ports", "--map", "1=" + url, "--map", "2=" + nowhere}, settings);
+  ASSERT_EQ(map.exitCode, 0) << map.err;
+  EXPECT_NE(map.out.find("Com1  " + url + "  (gravado)  - porta de rede: aceita uma conexão TCP agora\n"),
+            std::string::npos)
+      << map.out;
+  const std::string refused = "não responde agora: conexão recusada por 127.0.0.1:" + std::to_string(freePort);
+  EXPECT_NE(map.out.find("Com2  " + nowhere + "  (gravado)  - " + refused), std::string::npos) << map.out;
+  EXPECT_NE(map.err.find("ecfctl ports: aviso: " + nowhere + ": " + refused), std::string::npos) << map.err;
+  const std::string ini = ReadFile(config.filePath(QStringLiteral("talonex/ports.ini")).toStdString());
+  EXPECT_NE(ini.find("Com1=" + url + "\n"), std::string::npos) << ini;  // as given: no path made of it
+
+  // A bad URL is refused whole: nothing written.
+  const EcfctlRun bad = RunEcfctl({"ports", "--map", "3=tcp://127.0.0.1:99999"}, settings);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("porta inválida '99999': de 1 a 65535"), std::string::npos) << bad.err;
+  EXPECT_EQ(ReadFile(config.filePath(QStringLiteral("talonex/ports.ini")).toStdString()), ini);
+
+  // Later runs reach the printer through the saved mapping.
+  const EcfctlRun sent = RunEcfctl({"send", "--com", "1", "21"}, settings);
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  const std::string script = p.printer.FilePath("port.ecf");
+  std::ofstream(script) << "port 1\nraw \\e.++}\nexpect -\n";
+  const EcfctlRun run = RunEcfctl({"run", script}, settings);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::vector<std::string> received = p.printer.front.Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0], "\x1b.21}");
+  EXPECT_EQ(received[1], "\x1b.++}");
+}
+
 // A port where nothing listens, and a name that does not resolve: each has
 // its own line, at once, in every program, with its program's status.
 TEST(Ser2net, APortWithNoListenerOrNoSuchHostIsToldAtOnce) {
