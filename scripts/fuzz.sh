@@ -18,7 +18,7 @@ bash scripts/install-deps.sh fuzz
 
 targets=(reply_and_fields_fuzz printer_command_fuzz reply_assembler_fuzz edit_mask_fuzz compose_fuzz
          ecfctl_actions_fuzz tavo_command_line_fuzz script_reader_fuzz journal_fuzz frame_decoder_fuzz
-         monitor_session_fuzz)
+         monitor_session_fuzz com_port_session_fuzz port_url_fuzz)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALONEX_FUZZ=ON -DTALONEX_TESTS=OFF -DTALONEX_BENCHMARKS=OFF \

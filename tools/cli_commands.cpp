@@ -121,7 +121,9 @@ const std::vector<CliCommand>& CliCommands() {
        "dispositivo do sistema. O arquivo é $XDG_CONFIG_HOME/talonex/ports.ini\n"
        "(~/.config/talonex/ports.ini); tudo o que a linha de comando pede é\n"
        "conferido antes, e o arquivo é gravado de uma vez ou não é gravado. Um\n"
-       "caminho relativo é gravado absoluto.\n",
+       "caminho relativo é gravado absoluto. DISPOSITIVO pode ser uma porta em\n"
+       "outra máquina, rfc2217://MÁQUINA:PORTA ou tcp://MÁQUINA:PORTA, e a lista\n"
+       "diz se ela aceita uma conexão TCP agora.\n",
        "  --map N=DISPOSITIVO   grava DISPOSITIVO para a porta N (repetível)\n"
        "  --unmap N             devolve a porta N ao dispositivo do sistema (repetível)\n",
        0,

@@ -1,10 +1,13 @@
 #include <map>
 
 #include "platform/link_setup/port_settings.h"
+#include "netport/port_url.h"
 #include "platform/link_setup/serial_devices.h"
+#include "platform/serial/network_line.h"
 #include "platform/serial/port_map.h"
 #include "protocol/line_text.h"
 #include "tools/cli_usage.h"
+#include "tools/link_cli.h"
 #include "tools/subcommands.h"
 
 namespace ecf {
@@ -12,6 +15,31 @@ namespace {
 
 
 int Fail(const std::string& message) { return ecf::Fail("ports", 2, message); }
+
+// How long a network port is given to accept a connection when listed.
+constexpr int kReachMs = 2000;
+
+// What stands in the way of using `device` now: for a local device whether
+// this user may open it, for a port on another machine whether it accepts a
+// TCP connection; "" when nothing does.
+std::string UseProblem(const std::string& device) {
+  if (!netport::IsPortUrl(device)) return link::DeviceAccessProblem(device);
+  // Each network port is tried once a run, however often it is named.
+  static std::map<std::string, std::string> tried;
+  const auto [it, fresh] = tried.try_emplace(device);
+  if (fresh) {
+    const std::string why = serial::NetworkLine::Reach(device, kReachMs);
+    it->second = why.empty() ? std::string() : "não responde agora: " + why;
+  }
+  return it->second;
+}
+
+// The note behind a port in the list.
+std::string UseNote(const std::string& device) {
+  const std::string problem = UseProblem(device);
+  if (!problem.empty()) return "  - " + TerminalText(problem);
+  return netport::IsPortUrl(device) ? "  - porta de rede: aceita uma conexão TCP agora" : "";
+}
 
 bool PortNumber(const std::string& text, int& port) {
   if (text.size() != 1 || text[0] < '1' || text[0] > '5') return false;
@@ -43,10 +71,9 @@ std::string Mapping(std::string& problem) {
   for (int port = serial::kFirstPort; port <= serial::kLastPort; ++port) {
     const auto it = saved.find(port);
     const std::string device = it != saved.end() ? it->second : serial::PortMap::SystemDevice(port);
-    const std::string access = link::DeviceAccessProblem(device);
     out += "  Com" + std::to_string(port) + "  " + TerminalText(device) +
-           (it != saved.end() ? "  (gravado)" : problem.empty() ? "  (do sistema)" : "  (?)") +
-           (access.empty() ? "" : "  - " + TerminalText(access)) + "\n";
+           (it != saved.end() ? "  (gravado)" : problem.empty() ? "  (do sistema)" : "  (?)") + UseNote(device) +
+           "\n";
   }
   return out;
 }
@@ -63,6 +90,7 @@ int RunPorts(std::vector<std::string> args) {
   options.Add(unmapOption);
   if (const auto done = ReadCommandLine(options, args, command)) return *done;
   if (!options.Positional().empty()) return BadUse("ports", "argumento inesperado '" + options.Positional().front() + "'");
+  const CliQtRuntime qt;  // the network ports' sockets
   // Every change is checked before the file is touched: a bad value never
   // leaves the file half rewritten.
   std::map<int, std::string> changes;
@@ -88,8 +116,8 @@ int RunPorts(std::vector<std::string> args) {
     for (const auto& [port, device] : changes) {
       if (device.empty()) continue;
       told += "Com" + std::to_string(port) + " -> " + TerminalText(device) + "\n";
-      if (const std::string problem = link::DeviceAccessProblem(device); !problem.empty())
-        ErrorLine("ports", "aviso: " + problem);
+      if (const std::string problem = UseProblem(device); !problem.empty())
+        ErrorLine("ports", "aviso: " + (netport::IsPortUrl(device) ? device + ": " : "") + problem);
     }
     WriteOut(told);
   }

@@ -17,11 +17,14 @@ std::int32_t KlvecfLink::OpenLink(std::int32_t port, std::int32_t timeoutSeconds
     error_ = "a porta " + std::to_string(port) + " não existe (as portas vão de 1 a 5)";
     return kNoSuchPort;
   }
-  if (!line_.Open(ports_.DeviceOf(port), baud_)) {
-    error_ = "Com" + std::to_string(port) + ": " + line_.LastError();
+  const std::string device = ports_.DeviceOf(port);
+  line_ = serial::MakeLine(device);
+  if (!line_->Open(device, baud_)) {
+    error_ = "Com" + std::to_string(port) + ": " + line_->LastError();
+    line_.reset();
     return kCannotOpen;
   }
-  line_.SetTimeoutSeconds(std::max(0, timeoutSeconds));
+  line_->SetTimeoutSeconds(std::max(0, timeoutSeconds));
   return 0;
 }
 
@@ -34,8 +37,12 @@ void KlvecfLink::SendCommand(const char* commandBuffer) {
     error_ = kCommandTooLongMessage;
     return;
   }
-  commandOut_ = line_.Send(std::string_view(commandBuffer, length), serial::LineHandshake::DsrDtr);
-  if (!commandOut_) error_ = line_.LastError();
+  if (!line_) {
+    error_ = "nenhuma porta está aberta";
+    return;
+  }
+  commandOut_ = line_->Send(std::string_view(commandBuffer, length), serial::LineHandshake::DsrDtr);
+  if (!commandOut_) error_ = line_->LastError();
 }
 
 void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
@@ -45,13 +52,13 @@ void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
     // Nothing went out, so nothing is to come: no wait for a reply. The
     // reason from SendCommand stays in LastError().
     if (error_.empty()) error_ = "nenhum comando foi enviado";
-    replyStatus_ = line_.IsOpen() ? LinkReplyStatus::Failed : LinkReplyStatus::Gone;
+    replyStatus_ = line_ && line_->IsOpen() ? LinkReplyStatus::Failed : LinkReplyStatus::Gone;
     return;
   }
   commandOut_ = false;
-  const serial::LineReply& reply = line_.Receive();
-  replyStatus_ = serial::ToLinkReplyStatus(reply, line_.IsOpen());
-  error_ = reply.status == serial::ReplyStatus::Complete ? "" : line_.LastError();
+  const serial::LineReply& reply = line_->Receive();
+  replyStatus_ = serial::ToLinkReplyStatus(reply, line_->IsOpen());
+  error_ = reply.status == serial::ReplyStatus::Complete ? "" : line_->LastError();
   const std::size_t kept =
       std::min({reply.text.size(), kReplyMaxChars, static_cast<std::size_t>(capacity)});
   std::memcpy(buffer, reply.text.data(), kept);

@@ -3,10 +3,11 @@
 // Commands go out under the DSR/DTS handshake, which proceeds at once on a
 // device without modem lines.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/serial/port_map.h"
-#include "platform/serial/serial_line.h"
+#include "platform/serial/line.h"
 #include "protocol/link_binding.h"
 
 namespace ecf::klvecf {
@@ -28,7 +29,7 @@ class KlvecfLink : public PrinterLinkBinding {
  private:
   serial::PortMap ports_;
   int baud_;
-  serial::SerialLine line_;
+  std::unique_ptr<serial::Line> line_;  // made for the device of the port opened
   bool commandOut_ = false;  // a command went out and its reply is still to be fetched
   std::string error_;
   LinkReplyStatus replyStatus_ = LinkReplyStatus::Complete;

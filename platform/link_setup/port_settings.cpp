@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "netport/port_url.h"
 #include "platform/serial/port_map.h"
 
 namespace ecf::link {
@@ -54,10 +55,16 @@ std::string DeviceNameProblem(const std::string& device) {
   if (device.empty()) return "falta o dispositivo";
   for (char c : device)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "o nome do dispositivo tem caracteres de controle";
+  if (netport::IsPortUrl(device)) {
+    std::string problem;
+    if (!netport::ParsePortUrl(device, &problem)) return device + ": " + problem;
+  }
   return {};
 }
 
 std::string SavedForm(const std::string& device) {
+  // A port on another machine is no path: it stays as it was given.
+  if (netport::IsPortUrl(device)) return device;
   const QString name = QString::fromLocal8Bit(device.data(), static_cast<int>(device.size()));
   if (QDir::isAbsolutePath(name)) return device;
   return QDir::cleanPath(QFileInfo(name).absoluteFilePath()).toLocal8Bit().toStdString();

@@ -5,6 +5,7 @@
 //
 //   [ports]
 //   Com1=/dev/serial/by-id/usb-...-if00-port0
+//   Com2=rfc2217://caixa-3.loja:4001
 //
 // A port without a key stands on its system device. `--port N=DEVICE` on a
 // command line wins for that run.
@@ -28,9 +29,10 @@ std::string PortSettingsPath();
 std::string ReadSavedPorts(std::map<int, std::string>& saved);
 
 // Why `device` cannot stand behind a port (Portuguese), or "": it must be
-// given and hold no control character.
+// given and hold no control character, and a port URL (rfc2217://HOST:PORT,
+// tcp://HOST:PORT) must be a whole one.
 std::string DeviceNameProblem(const std::string& device);
-// The device as it is saved: a path made absolute.
+// The device as it is saved: a path made absolute, a port URL as it is.
 std::string SavedForm(const std::string& device);
 
 // Saves port N's device for each entry (an empty device forgets the port),

@@ -238,7 +238,8 @@ std::string ProgramOptions::Usage(unsigned groups) {
   if (groups & kPrinterGroup)
     text += std::string(
                 "  --port N=DISPOSITIVO  a porta N (1 a 5) em DISPOSITIVO (padrão: Com1 a Com5 são\n"
-                "                        /dev/ttyS0 a /dev/ttyS4, salvo o que foi gravado)\n"
+                "                        /dev/ttyS0 a /dev/ttyS4, salvo o que foi gravado); numa\n"
+                "                        outra máquina: rfc2217://MÁQUINA:PORTA ou tcp://MÁQUINA:PORTA\n"
                 "  --baud N              velocidade da linha (padrão 9600)\n"
                 "  --emulate             a impressora emulada em todas as portas, num pseudoterminal\n"
                 "  --emulate-log ARQUIVO a impressora emulada registra cada comando que recebe\n"

@@ -63,4 +63,34 @@ std::string PortErrorMessage(PortTrouble trouble, const std::string& device, con
   return line;
 }
 
+std::string NetworkTroubleText(NetworkTrouble trouble, const std::string& hostPort, const std::string& detail,
+                               int seconds) {
+  const std::string host = hostPort.substr(0, hostPort.rfind(':'));
+  const std::string within = std::to_string(seconds) + " s";
+  std::string line;
+  switch (trouble) {
+    case NetworkTrouble::HostNotFound: line = "o nome " + host + " não foi encontrado"; break;
+    case NetworkTrouble::NameTimeout:
+      line = "o nome " + host + " não foi resolvido em " + within + " (o servidor de nomes não respondeu)";
+      break;
+    case NetworkTrouble::Refused:
+      line = "conexão recusada por " + hostPort + ": nada escuta nessa porta (o ser2net está rodando?)";
+      break;
+    case NetworkTrouble::Unreachable: line = "não há caminho na rede até " + hostPort; break;
+    case NetworkTrouble::ConnectTimeout:
+      line = hostPort + " não aceitou a conexão em " + within + " (máquina desligada, fora da rede ou atrás de um firewall?)";
+      break;
+    case NetworkTrouble::ClosedAtOnce:
+      line = hostPort + " fechou a conexão assim que a aceitou (a porta está em uso por outro programa?)";
+      break;
+    case NetworkTrouble::NoNegotiation:
+      line = hostPort + " aceitou a conexão, mas não respondeu à negociação telnet (RFC 2217) em " + within +
+             "; para um servidor que passa os bytes sem telnet use tcp://" + hostPort;
+      break;
+    case NetworkTrouble::Other: line = "não foi possível conectar a " + hostPort; break;
+  }
+  if (!detail.empty()) line += " (" + detail + ")";
+  return line;
+}
+
 }  // namespace ecf::serial

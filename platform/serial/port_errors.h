@@ -27,4 +27,22 @@ std::string PortTroubleText(PortTrouble trouble, const std::string& device);
 // The line, then the system's text in parentheses when there is one.
 std::string PortErrorMessage(PortTrouble trouble, const std::string& device, const std::string& systemText);
 
+// Why a port on another machine could not be opened: each cause its own
+// line, naming the host and port as the URL gives them ("HOST:PORT").
+enum class NetworkTrouble {
+  HostNotFound,    // the name does not resolve
+  NameTimeout,     // no answer from the name servers within the bound
+  Refused,         // nothing listens there
+  Unreachable,     // no route to the host
+  ConnectTimeout,  // no answer to the connection within the bound
+  ClosedAtOnce,    // accepted, then closed before anything could be said (port in use)
+  NoNegotiation,   // accepted, but no telnet answer to the set-up within the bound
+  Other,
+};
+
+// The Portuguese line; `detail` (the system's text, the server's words)
+// in parentheses behind it when there is one; `seconds` the bound waited.
+std::string NetworkTroubleText(NetworkTrouble trouble, const std::string& hostPort, const std::string& detail,
+                               int seconds);
+
 }  // namespace ecf::serial

@@ -27,11 +27,11 @@ bool SerkalvoLink::OpenPort(int port, std::uint16_t timeoutSeconds) {
   const std::string device = ports_.DeviceOf(port);
   // Two ports on one device (by any of its names) share its one open line.
   const std::string identity = serial::DeviceIdentity(device);
-  std::shared_ptr<serial::SerialLine> line;
+  std::shared_ptr<serial::Line> line;
   for (const auto& [other, openLine] : open_)
     if (openLine->IsOpen() && serial::DeviceIdentity(openLine->Device()) == identity) line = openLine;
   if (!line) {
-    line = std::make_shared<serial::SerialLine>();
+    line = serial::MakeLine(device);
     if (!line->Open(device, baud_)) {
       error_ = "Com" + std::to_string(port) + ": " + line->LastError();
       return false;
@@ -47,7 +47,7 @@ void SerkalvoLink::ClosePort(int port) {
   error_.clear();
   const auto it = open_.find(port);
   if (it == open_.end()) return;
-  std::shared_ptr<serial::SerialLine> line = it->second;
+  std::shared_ptr<serial::Line> line = it->second;
   open_.erase(it);
   bool shared = false;
   for (const auto& entry : open_) shared = shared || entry.second == line;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/serial/port_map.h"
-#include "platform/serial/serial_line.h"
+#include "platform/serial/line.h"
 #include "protocol/link_binding.h"
 
 namespace ecf::serkalvo {
@@ -38,7 +38,7 @@ class SerkalvoLink : public SerialLinkBinding {
 
   serial::PortMap ports_;
   int baud_;
-  std::map<int, std::shared_ptr<serial::SerialLine>> open_;
+  std::map<int, std::shared_ptr<serial::Line>> open_;
   int lastOpened_ = 0;
   std::string error_;
   LinkReplyStatus replyStatus_ = LinkReplyStatus::Complete;

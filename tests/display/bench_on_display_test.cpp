@@ -468,7 +468,7 @@ TEST_F(BenchOnDisplay, TheSessionWindowOpensByCtrlDAndTheButtonAndRowsLeaveTheFo
   Select("Esc23", "23");
   for (int i = 0; i < 3; ++i) {
     Keys({"alt+e"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link.sent.size() == static_cast<std::size_t>(i + 1); }, kBoundMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.commands.size() == static_cast<std::size_t>(i + 1); }, kBoundMs));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return diario->Model().rowCount() == 3; }, kBoundMs));
   EXPECT_TRUE(form->isActiveWindow());
