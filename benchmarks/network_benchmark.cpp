@@ -48,6 +48,7 @@
 #include <unistd.h>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serial/line.h"
 #include "platform/serkalvo/serkalvo_link.h"
@@ -143,42 +144,6 @@ class RawSocket {
   }
   int fd_ = -1;
   char reply_[2 * kReplyMaxChars] = {};
-  std::size_t length_ = 0;
-};
-
-// The minimal loop on the pseudo-terminal.
-class RawPty {
- public:
-  explicit RawPty(const std::string& device) {
-    fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (fd_ < 0) return;
-    termios tio{};
-    tcgetattr(fd_, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd_, TCSANOW, &tio);
-  }
-  ~RawPty() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Ok() const { return fd_ >= 0; }
-  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
-    if (write(fd_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) return false;
-    length_ = 0;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) return false;
-      const ssize_t n = read(fd_, reply_ + length_, sizeof reply_ - length_);
-      if (n <= 0) return false;
-      const void* brace = std::memchr(reply_ + length_, '}', static_cast<std::size_t>(n));
-      length_ += static_cast<std::size_t>(n);
-      if (brace || length_ == sizeof reply_) return true;
-    }
-  }
-  std::string Reply() const { return std::string(reply_, length_); }
-
- private:
-  int fd_ = -1;
-  char reply_[kReplyMaxChars] = {};
   std::size_t length_ = 0;
 };
 
@@ -286,7 +251,7 @@ bool OneRun(bool pinned, bool charDelay, const cpu_set_t& all, Run& run) {
                     Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Tcp), false}, command, expected,
                                      samples[kRawTcp]) &&
                     Block<Ours>(s.local.DevicePath(), command, expected, samples[kOursPty]) &&
-                    Block<RawPty>(s.local.DevicePath(), command, expected, samples[kRawPty]);
+                    Block<bench_support::RawLoop>(s.local.DevicePath(), command, expected, samples[kRawPty]);
     if (!ok) return false;
   }
   for (int side = 0; side < kSides; ++side) run.median[side] = Median(samples[side]) / 1000;
