@@ -72,8 +72,8 @@ Line StepOf(int i, bool distinct) {
   const int price = 350 + k % 5000;
   std::snprintf(unit, sizeof unit, "%d", price);
   std::snprintf(total, sizeof total, "%d", 2 * price);
-  std::snprintf(text, sizeof text, distinct ? "CAFE %05d" : "CAFE", k);
-  std::snprintf(message, sizeof message, distinct ? "OBRIGADO %05d" : "OBRIGADO", k);
+  std::snprintf(text, sizeof text, distinct ? "CAFE-%05d" : "CAFE", k);
+  std::snprintf(message, sizeof message, distinct ? "OBRIGADO-%05d" : "OBRIGADO", k);
   switch (i % 4) {
     case 0: return {"17", {std::string("EdCGC17=") + cpf}, "+0000"};
     case 1:
@@ -158,7 +158,7 @@ Timing RunBare(const std::string& device, const std::vector<std::string>& comman
   const double cpu = ThreadSeconds();
   clock.start();
   for (const std::string& command : commands) {
-    const SendResult sent = exchange.Send(command);
+    const SendResult& sent = exchange.Send(command);
     if (sent.reply.size() < 2 || sent.reply[1] != '+') return {};
   }
   return {static_cast<double>(clock.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu};
