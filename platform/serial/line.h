@@ -139,6 +139,10 @@ class Line {
   std::string WaitText() const;
   // A whole reply came since the port was opened.
   bool AnsweredSinceOpen() const { return answered_; }
+  // For Read: one slice of the reply's wait (wait::Slice). The wait's first
+  // slice runs from the moment its deadline was set, the whole time-out,
+  // so that a reply that comes in one piece costs one read of the clock.
+  int ReadSlice(const QDeadlineTimer& deadline);
 
   std::string device_;
   std::string error_;
@@ -159,6 +163,7 @@ class Line {
   std::size_t inputFrom_ = 0, inputTo_ = 0;
   ReplyAssembler assembler_;
   LineReply reply_;
+  const QDeadlineTimer* freshDeadline_ = nullptr;  // Receive's deadline, until its first slice
 };
 
 // An unopened line of the kind `device` names: a network line for a port

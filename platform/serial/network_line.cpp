@@ -341,7 +341,7 @@ long NetworkLine::ReadRaw(char* into, std::size_t room, const QDeadlineTimer& de
     return -1;
   }
   pollfd p{fd, POLLIN, 0};
-  const int ready = ::poll(&p, 1, wait::Slice(deadline));
+  const int ready = ::poll(&p, 1, ReadSlice(deadline));
   if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("falha ao ler: ") + std::strerror(errno)), -1);
   if (ready == 0) {
     // A slice ran out before the deadline: the window gets its turn.

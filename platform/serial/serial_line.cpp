@@ -240,7 +240,7 @@ long SerialLine::Read(char* into, std::size_t room, const QDeadlineTimer& deadli
 #ifdef Q_OS_UNIX
   const int fd = static_cast<int>(port_->handle());
   pollfd p{fd, POLLIN, 0};
-  const int ready = ::poll(&p, 1, wait::Slice(deadline));
+  const int ready = ::poll(&p, 1, ReadSlice(deadline));
   if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("falha ao ler: ") + std::strerror(errno)), -1);
   if (ready == 0) {
     // A slice ran out before the deadline: the window gets its turn.
