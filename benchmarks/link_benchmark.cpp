@@ -18,7 +18,7 @@
 //    pacing itself adds. Each client several times; medians. Target: ecfctl
 //    at most 1.05 times the wire time.
 // 3. count ours|raw N: N round trips of one side, untimed, for an
-//    instruction count under callgrind (see README).
+//    instruction count under callgrind (see docs/benchmarks.md).
 //
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/our_loop.h"
 #include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serkalvo/serkalvo_link.h"
@@ -64,31 +65,7 @@ constexpr int kCaptureRuns = 3;
 
 using Samples = std::vector<double>;
 
-// Our side: the bench's link library and the command exchange.
-class Ours {
- public:
-  explicit Ours(const std::string& device) : link_(Ports(device)), exchange_(link_) {
-    ok_ = link_.OpenPort(1, 5);
-    if (!ok_) std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link_.LastError().c_str());
-  }
-  bool Ok() const { return ok_; }
-  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
-    reply_ = exchange_.Send(command).reply;
-    return !reply_.empty();
-  }
-  const std::string& Reply() const { return reply_; }
-
- private:
-  static serial::PortMap Ports(const std::string& device) {
-    serial::PortMap ports;
-    ports.Map(1, device);
-    return ports;
-  }
-  serkalvo::SerkalvoLink link_;
-  CommandExchange exchange_;
-  bool ok_ = false;
-  std::string reply_;
-};
+using Ours = bench_support::OurLoop;
 
 // One block of round trips, each timed on its own: the machine may be busy
 // with other work, and the medians shrug off the round trips it delayed.

@@ -48,6 +48,7 @@
 #include <unistd.h>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/our_loop.h"
 #include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serial/line.h"
@@ -147,33 +148,10 @@ class RawSocket {
   std::size_t length_ = 0;
 };
 
-// Ours: the bench's link library and the command exchange on a device or URL.
-class Ours {
+// Ours on a network port: a few tries, as ser2net lets the device go.
+class Ours : public bench_support::OurLoop {
  public:
-  explicit Ours(const std::string& device) : link_(Ports(device)), exchange_(link_) {
-    for (int attempt = 0; attempt < kOpenTries && !ok_; ++attempt) {
-      ok_ = link_.OpenPort(1, 5);
-      if (!ok_) QThread::msleep(20);
-    }
-    if (!ok_) std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link_.LastError().c_str());
-  }
-  bool Ok() const { return ok_; }
-  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
-    reply_ = exchange_.Send(command).reply;
-    return !reply_.empty();
-  }
-  const std::string& Reply() const { return reply_; }
-
- private:
-  static serial::PortMap Ports(const std::string& device) {
-    serial::PortMap ports;
-    ports.Map(1, device);
-    return ports;
-  }
-  serkalvo::SerkalvoLink link_;
-  CommandExchange exchange_;
-  bool ok_ = false;
-  std::string reply_;
+  explicit Ours(const std::string& device) : OurLoop(device, kOpenTries) {}
 };
 
 template <typename Side, typename Where>
