@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <sys/stat.h>
 #endif
 
@@ -252,6 +254,25 @@ int Line::ReadSlice(const QDeadlineTimer& deadline) {
   }
   return wait::SliceOf(rest);
 }
+
+#ifdef Q_OS_UNIX
+int Line::WaitReadable(int fd, const QDeadlineTimer& deadline, short& revents) {
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, ReadSlice(deadline));
+  revents = p.revents;
+  if (ready < 0) {
+    if (errno == EINTR) return 0;
+    Fail(std::string("falha ao ler: ") + std::strerror(errno));
+    return -1;
+  }
+  if (ready == 0) {
+    // A slice ran out before the deadline: the window gets its turn.
+    if (!wait::Expired(deadline)) wait::RunPump();
+    return 0;
+  }
+  return 1;
+}
+#endif
 
 std::string Line::SilenceText() const { return "sem resposta em " + WaitText(); }
 

@@ -143,6 +143,11 @@ class Line {
   // slice runs from the moment its deadline was set, the whole time-out,
   // so that a reply that comes in one piece costs one read of the clock.
   int ReadSlice(const QDeadlineTimer& deadline);
+  // For Read (POSIX only): waits one slice of the reply's wait for input on `fd`. 1: the
+  // descriptor is ready (input, or a hang-up: `revents` says which); 0: the
+  // slice ran out (the window's pump ran if time is left) or a signal came;
+  // -1: the wait failed (Fail said why).
+  int WaitReadable(int fd, const QDeadlineTimer& deadline, short& revents);
 
   std::string device_;
   std::string error_;
