@@ -55,8 +55,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kFlatTarget = 1.10;     // last thousand lines / first thousand, medians
-constexpr double kEcfctlTarget = 3.0;    // window / ecfctl capture, processor time per line
+constexpr double kFlatTarget = 1.10;   // last thousand lines / first thousand, medians
+constexpr double kEcfctlTarget = 3.0;  // window / ecfctl capture, processor time per line
 
 // The GUI thread's own processor time, in microseconds: what a line costs
 // the program, whatever else the machine is doing.
@@ -72,7 +72,8 @@ double StatusMiB(const char* key) {
   std::string line;
   const std::size_t n = std::strlen(key);
   while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atof(line.c_str() + n + 1) / 1024;
+    if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+      return std::atof(line.c_str() + n + 1) / 1024;
   return -1;
 }
 
@@ -145,7 +146,9 @@ double RunForCpu(const std::vector<std::string>& args) {
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -253,9 +256,10 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
               kFlatTarget, ratio <= kFlatTarget ? "met" : "NOT MET");
   const double windowPerLine = (timed.cpu[lineStamps] - timed.cpu[0]) / static_cast<double>(lineStamps);
   std::printf("  processor time of the window's thread over the whole capture: %.1f us a line\n", windowPerLine);
-  std::printf("  memory (resident): %.1f MiB at the start, %.1f MiB when the capture starts, %.1f MiB at the end;"
-              " peak %.1f MiB\n",
-              rssAtStart, rssBefore, rssAfter, rssPeak);
+  std::printf(
+      "  memory (resident): %.1f MiB at the start, %.1f MiB when the capture starts, %.1f MiB at the end;"
+      " peak %.1f MiB\n",
+      rssAtStart, rssBefore, rssAfter, rssPeak);
   // The benchmark's own records of every line are in place before the
   // capture starts: what the capture adds is the window's.
   std::printf("  memory the capture added (the window's, the benchmark's records left out): %.1f MiB\n",
@@ -267,9 +271,10 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
       std::fprintf(stderr, "capture_bench: ecfctl capture failed on %s\n", front.DevicePath().c_str());
       return 1;
     }
-    std::printf("  ecfctl capture, same reading on the same device: %.1f us of processor time a line"
-                " (its whole process, start-up included)\n",
-                perLine);
+    std::printf(
+        "  ecfctl capture, same reading on the same device: %.1f us of processor time a line"
+        " (its whole process, start-up included)\n",
+        perLine);
     std::printf("  window / ecfctl capture, processor time a line: %.2f (target at most %.1f: %s)\n",
                 windowPerLine / perLine, kEcfctlTarget, windowPerLine / perLine <= kEcfctlTarget ? "met" : "NOT MET");
   }
