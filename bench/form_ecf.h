@@ -66,8 +66,10 @@ class FormECF : public QWidget {
 
   Palette& CommandPalette() { return *palette_; }
   ParameterPanels& Panels() { return *panels_; }
-  FormSobre* Sobre() const { return formSobre_; }
-  FormAjuda* Ajuda() const { return formAjuda_; }
+  // The two other windows are made when first asked for: the start-up
+  // builds only what the first paint shows.
+  FormSobre* Sobre();
+  FormAjuda* Ajuda();
   HelpIndexMenu* HelpIndex() const { return ajudaTotal_; }  // AjudaTotal
   // Every exchange of "&Executa" goes to this journal (none when null; not
   // owned). The status bar names its file for a few seconds at start, the
@@ -196,7 +198,7 @@ class FormECF : public QWidget {
   QTimer* timer1_ = nullptr;
   QMenu* menuAjuda_ = nullptr;
   HelpIndexMenu* ajudaTotal_ = nullptr;
-  FormAjuda* formAjuda_ = nullptr;  // children of the main window, living as long
+  FormAjuda* formAjuda_ = nullptr;  // made when first asked for; children of the main window, living as long
   FormSobre* formSobre_ = nullptr;
   Journal* journal_ = nullptr;
   SessionWindow* diario_ = nullptr;
