@@ -5,6 +5,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "commands/panel_record.h"
 #include "protocol/exchange.h"
 #include "script/journal_entry.h"
+#include "script/journal_reader.h"
 
 class QLabel;
 class QMenu;
@@ -79,7 +81,9 @@ class FormECF : public QWidget {
   Journal* CommandJournal() const { return journal_; }
   // "Diário da sessão": every exchange and capture of the session as a row
   // (form_ecf_session.cpp), made with the window and shown when asked for.
-  SessionWindow* Diario() const { return diario_; }
+  // "Diário da sessão", made when first asked for; the rows that came
+  // before are handed to it then.
+  SessionWindow* Diario();
   // A reading capture is running (bench_capture.h).
   bool CaptureRunning() const;
   // How the last capture ended (Whole before any).
@@ -127,6 +131,7 @@ class FormECF : public QWidget {
   void InstallCaptureHooks();
   void InstallHelp();
   void InstallSession();
+  void AddSessionRow(ecf::script::JournalRow row);
   // An exchange or a capture that has ended: into the journal (when there
   // is one) and the session window's rows.
   void Record(const ecf::script::JournalExchange& entry);
@@ -202,6 +207,7 @@ class FormECF : public QWidget {
   FormSobre* formSobre_ = nullptr;
   Journal* journal_ = nullptr;
   SessionWindow* diario_ = nullptr;
+  std::deque<ecf::script::JournalRow> rowsBeforeDiario_;  // at most the session window's own bound
   QToolButton* btDiario_ = nullptr;
 };
 
