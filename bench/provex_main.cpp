@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
       form.close();
     });
   }
+  bench::UseIconAfterFirstPaint(form);
   form.show();
   const int status = app.exec();
   if (ecf::process::StopSignalled() && form.LastCaptureEnding() == ecf::capture::Ending::Stopped)

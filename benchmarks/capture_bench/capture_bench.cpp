@@ -328,6 +328,7 @@ int ProvexChild(const std::string& device, const std::string& end) {
   bench::FormECF form(setup.SerialLink());
   form.SetJournal(&journal);
   vcl::SetMessageHandler([](const vcl::MessageRequest&) { return vcl::MessageAnswer::Yes; });
+  bench::UseIconAfterFirstPaint(form);
   form.show();
   // On the screen and painted before the user can click.
   const Clock::time_point bound = Clock::now() + std::chrono::seconds(20);
@@ -341,6 +342,7 @@ int ProvexChild(const std::string& device, const std::string& end) {
   form.Panels().Refresh();
   QApplication::processEvents();
   form.BtEnviaClick();
+  QApplication::processEvents();  // the window as the capture left it, painted
   form.close();
   return form.LastCaptureEnding() == ecf::capture::Ending::Whole ? 0 : 1;
 }
