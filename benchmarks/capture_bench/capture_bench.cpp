@@ -1,24 +1,34 @@
-// capture_bench: captures a fiscal-memory reading of 100,000 lines (or
-// --lines N) from the emulated printer in the bench window, offscreen, the
-// way a user does it (TAVO, the range, "&Executa"), and prints:
-//   - processor time of the window's thread per line, for the first, the
-//     middle and the last thousand lines (medians, means beside them), and
-//     the ratio last/first on the medians (target: at most 1.10);
-//   - the processor time per line over the whole capture;
-//   - the process's memory (resident set, from /proc/self/status) at its
-//     start, when the capture starts and when it ends, and its peak;
-//   - on the pseudo-terminal, the processor time per line of `ecfctl
-//     capture` reading the same reading from the same device (from the
-//     child's resource usage), and the window's cost against it (target: at
-//     most 3 times).
+// capture_bench: what a fiscal-memory reading costs the user in the
+// windows, against `ecfctl capture` of the same reading.
 //
-//   capture_bench [--lines N] [--in-process | --serial] [--ecfctl PATH]
+//   capture_bench [--sizes N,N...] [--rounds N] [--platforms offscreen,xcb]
+//                 [--programs provex,tavo] [--ecfctl PATH] [--tavo PATH]
 //
-// Without --in-process or --serial it runs both, one after the other, each
-// in a process of its own so that the memory figures of one do not carry
-// into the other. --serial puts the printer on a pseudo-terminal behind the
-// real serial link (its thread answers in this process, outside the window's
-// thread); --in-process has the link call the printer directly.
+// By default: for readings of 1,003, 100,003 and 199,003 lines (the system
+// stops a reading at 200,000), the emulated printer on a pseudo-terminal in
+// this process, and on that device, each a fresh process taking turns round
+// after round: `ecfctl capture`, provex's capture (this program again as
+// provex's stand-in: provex's own set-up, link, journal and window, then
+// TAVO, the range and "&Executa" once the window is painted, the window
+// closed at the end) and tavo's from its command line ("tavo 1 0001 END"),
+// both windows offscreen and on an Xvfb of the benchmark's own. For each it
+// prints the processor time per line of the WHOLE process (user and system
+// time from wait4, start-up and ending included, as `ecfctl capture` is
+// counted): the median of the rounds, their spread, the wall clock, and the
+// window's median against ecfctl's (targets: provex at most 1.3 times,
+// tavo at most 1.5 times), with the load average at the start and the end.
+//
+//   capture_bench --detail [--lines N] [--in-process | --serial] [--ecfctl PATH]
+//
+// The window's own figures inside one process, offscreen: the processor
+// time of the window's thread per line for the first, the middle and the
+// last thousand lines (medians, means beside them) and their ratio
+// last/first (target: at most 1.10), the process's memory at its start,
+// when the capture starts and at its end; on the pseudo-terminal also
+// ecfctl capture's processor time per line against the window thread's
+// (target: at most 3 times). Without --in-process or --serial it runs both,
+// each in a process of its own so that the memory figures of one do not
+// carry into the other.
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
