@@ -27,9 +27,9 @@ void FormECF::InstallHelp() {
   ajudaTotal_ = new HelpIndexMenu(this);
   // An index item shows its page without touching CurrentCommand, so that
   // "&Executa" still runs the command the window has selected.
-  connect(ajudaTotal_, &HelpIndexMenu::PageChosen, this,
-          [this](int number) { Ajuda()->ShowPage(TwoDigits(number)); });
-  connect(ajudaTotal_, &HelpIndexMenu::TextSizeChosen, this, [this](ecf::HelpTextSize size) { Ajuda()->SetTextSize(size); });
+  connect(ajudaTotal_, &HelpIndexMenu::PageChosen, this, [this](int number) { Ajuda()->ShowPage(TwoDigits(number)); });
+  connect(ajudaTotal_, &HelpIndexMenu::TextSizeChosen, this,
+          [this](ecf::HelpTextSize size) { Ajuda()->SetTextSize(size); });
   connect(palette_->BtAjuda(), &QToolButton::clicked, this, &FormECF::BtAjudaClick);
 
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
