@@ -18,7 +18,7 @@
 //    pacing itself adds. Each client several times; medians. Target: ecfctl
 //    at most 1.05 times the wire time.
 // 3. count ours|raw N: N round trips of one side, untimed, for an
-//    instruction count under callgrind (see README).
+//    instruction count under callgrind (see docs/benchmarks.md).
 //
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/our_loop.h"
 #include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serkalvo/serkalvo_link.h"
@@ -64,40 +65,18 @@ constexpr int kCaptureRuns = 3;
 
 using Samples = std::vector<double>;
 
-// Our side: the bench's link library and the command exchange.
-class Ours {
- public:
-  explicit Ours(const std::string& device) : link_(Ports(device)), exchange_(link_) {
-    ok_ = link_.OpenPort(1, 5);
-    if (!ok_) std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link_.LastError().c_str());
-  }
-  bool Ok() const { return ok_; }
-  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
-    reply_ = exchange_.Send(command).reply;
-    return !reply_.empty();
-  }
-  const std::string& Reply() const { return reply_; }
-
- private:
-  static serial::PortMap Ports(const std::string& device) {
-    serial::PortMap ports;
-    ports.Map(1, device);
-    return ports;
-  }
-  serkalvo::SerkalvoLink link_;
-  CommandExchange exchange_;
-  bool ok_ = false;
-  std::string reply_;
-};
+using Ours = bench_support::OurLoop;
 
 // One block of round trips, each timed on its own: the machine may be busy
 // with other work, and the medians shrug off the round trips it delayed.
 template <typename Side>
-bool Block(const std::string& device, const std::string& command, const std::string& expected, Samples& samples) {
+bool Block(const std::string& device, const std::string& command, const std::string& expected, Samples& samples,
+           Samples& blocks) {
   Side side(device);
   if (!side.Ok()) return false;
   for (int i = 0; i < kWarmUp; ++i) side.RoundTrip(command);
-  QElapsedTimer clock;
+  QElapsedTimer clock, whole;
+  whole.start();
   for (int i = 0; i < kRoundTripsPerBlock; ++i) {
     clock.start();
     const bool ok = side.RoundTrip(command);
@@ -108,12 +87,15 @@ bool Block(const std::string& device, const std::string& command, const std::str
     }
     samples.push_back(ns);
   }
+  blocks.push_back(static_cast<double>(whole.nsecsElapsed()) / kRoundTripsPerBlock);
   return true;
 }
 
 struct Run {
   double ours = 0, raw = 0;  // medians, microseconds
+  double oursBlock = 0, rawBlock = 0;  // medians of the whole blocks' time a round trip, microseconds
   double Ratio() const { return ours / raw; }
+  double BlockRatio() const { return oursBlock / rawBlock; }
 };
 
 bool OneRun(bool pinned, const cpu_set_t& all, Run& run) {
@@ -129,23 +111,26 @@ bool OneRun(bool pinned, const cpu_set_t& all, Run& run) {
   // A reading line request outside a reading: a short error reply every time.
   const std::string command = NextLineCommand();
   const std::string expected = emu::EmulatedPrinter(front.Printer()).Handle(command).value_or("");
-  Samples ours, raw;
+  Samples ours, raw, oursBlocks, rawBlocks;
   for (int block = 0; block < kBlocks; ++block) {
-    if (!Block<Ours>(front.DevicePath(), command, expected, ours) ||
-        !Block<RawLoop>(front.DevicePath(), command, expected, raw))
+    if (!Block<Ours>(front.DevicePath(), command, expected, ours, oursBlocks) ||
+        !Block<RawLoop>(front.DevicePath(), command, expected, raw, rawBlocks))
       return false;
   }
   run.ours = Median(ours) / 1000;
   run.raw = Median(raw) / 1000;
+  run.oursBlock = Median(oursBlocks) / 1000;
+  run.rawBlock = Median(rawBlocks) / 1000;
   return true;
 }
 
 void Summary(const char* name, const std::vector<Run>& runs) {
-  Samples ratios, ours, raw;
+  Samples ratios, ours, raw, blockRatios;
   for (const Run& r : runs) {
     ratios.push_back(r.Ratio());
     ours.push_back(r.ours);
     raw.push_back(r.raw);
+    blockRatios.push_back(r.BlockRatio());
   }
   const double median = Median(ratios);
   std::printf("round trip   %-9s ratio ours/raw: median %.3f, spread %.3f to %.3f over %zu runs;"
@@ -153,6 +138,13 @@ void Summary(const char* name, const std::vector<Run>& runs) {
               name, median, *std::min_element(ratios.begin(), ratios.end()),
               *std::max_element(ratios.begin(), ratios.end()), runs.size(), Median(ours), Median(raw),
               median <= 1.05 ? "met" : "NOT MET");
+  // The whole blocks' time: what a run of exchanges costs, the round trips
+  // the machine delayed included.
+  const double block = Median(blockRatios);
+  std::printf("round trip   %-9s whole blocks' time ours/raw: median %.3f, spread %.3f to %.3f (target at most "
+              "1.03: %s)\n",
+              name, block, *std::min_element(blockRatios.begin(), blockRatios.end()),
+              *std::max_element(blockRatios.begin(), blockRatios.end()), block <= 1.03 ? "met" : "NOT MET");
 }
 
 int RoundTrip() {
@@ -161,9 +153,11 @@ int RoundTrip() {
     std::perror("sched_getaffinity");
     return 1;
   }
+  double load[1] = {-1};
+  getloadavg(load, 1);
   std::printf("round trip   %d runs pinned to core %d and %d unpinned, alternating; each run %d blocks of %d"
-              " round trips a side, medians\n",
-              kRuns, PinnedCore(all), kRuns, kBlocks, kRoundTripsPerBlock);
+              " round trips a side, medians; load average %.2f\n",
+              kRuns, PinnedCore(all), kRuns, kBlocks, kRoundTripsPerBlock, load[0]);
   std::vector<Run> pinned, unpinned;
   for (int i = 0; i < 2 * kRuns; ++i) {
     const bool pin = i % 2 == 0;
@@ -174,13 +168,15 @@ int RoundTrip() {
       return 1;
     }
     (pin ? pinned : unpinned).push_back(run);
-    std::printf("round trip   run %2d %-9s median ours %6.1f us, raw %6.1f us, ratio %.3f\n", i / 2 + 1,
-                pin ? "pinned" : "unpinned", run.ours, run.raw, run.Ratio());
+    std::printf("round trip   run %2d %-9s median ours %6.1f us, raw %6.1f us, ratio %.3f; whole blocks %.3f\n",
+                i / 2 + 1, pin ? "pinned" : "unpinned", run.ours, run.raw, run.Ratio(), run.BlockRatio());
     std::fflush(stdout);
   }
   Pin(false, all);
   Summary("pinned", pinned);
   Summary("unpinned", unpinned);
+  getloadavg(load, 1);
+  std::printf("round trip   load average %.2f at the end\n", load[0]);
   return 0;
 }
 

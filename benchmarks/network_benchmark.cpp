@@ -48,6 +48,8 @@
 #include <unistd.h>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/our_loop.h"
+#include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serial/line.h"
 #include "platform/serkalvo/serkalvo_link.h"
@@ -146,69 +148,10 @@ class RawSocket {
   std::size_t length_ = 0;
 };
 
-// The minimal loop on the pseudo-terminal.
-class RawPty {
+// Ours on a network port: a few tries, as ser2net lets the device go.
+class Ours : public bench_support::OurLoop {
  public:
-  explicit RawPty(const std::string& device) {
-    fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (fd_ < 0) return;
-    termios tio{};
-    tcgetattr(fd_, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd_, TCSANOW, &tio);
-  }
-  ~RawPty() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Ok() const { return fd_ >= 0; }
-  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
-    if (write(fd_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) return false;
-    length_ = 0;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) return false;
-      const ssize_t n = read(fd_, reply_ + length_, sizeof reply_ - length_);
-      if (n <= 0) return false;
-      const void* brace = std::memchr(reply_ + length_, '}', static_cast<std::size_t>(n));
-      length_ += static_cast<std::size_t>(n);
-      if (brace || length_ == sizeof reply_) return true;
-    }
-  }
-  std::string Reply() const { return std::string(reply_, length_); }
-
- private:
-  int fd_ = -1;
-  char reply_[kReplyMaxChars] = {};
-  std::size_t length_ = 0;
-};
-
-// Ours: the bench's link library and the command exchange on a device or URL.
-class Ours {
- public:
-  explicit Ours(const std::string& device) : link_(Ports(device)), exchange_(link_) {
-    for (int attempt = 0; attempt < kOpenTries && !ok_; ++attempt) {
-      ok_ = link_.OpenPort(1, 5);
-      if (!ok_) QThread::msleep(20);
-    }
-    if (!ok_) std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), link_.LastError().c_str());
-  }
-  bool Ok() const { return ok_; }
-  __attribute__((noinline)) bool RoundTrip(const std::string& command) {
-    reply_ = exchange_.Send(command).reply;
-    return !reply_.empty();
-  }
-  const std::string& Reply() const { return reply_; }
-
- private:
-  static serial::PortMap Ports(const std::string& device) {
-    serial::PortMap ports;
-    ports.Map(1, device);
-    return ports;
-  }
-  serkalvo::SerkalvoLink link_;
-  CommandExchange exchange_;
-  bool ok_ = false;
-  std::string reply_;
+  explicit Ours(const std::string& device) : OurLoop(device, kOpenTries) {}
 };
 
 template <typename Side, typename Where>
@@ -286,7 +229,7 @@ bool OneRun(bool pinned, bool charDelay, const cpu_set_t& all, Run& run) {
                     Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Tcp), false}, command, expected,
                                      samples[kRawTcp]) &&
                     Block<Ours>(s.local.DevicePath(), command, expected, samples[kOursPty]) &&
-                    Block<RawPty>(s.local.DevicePath(), command, expected, samples[kRawPty]);
+                    Block<bench_support::RawLoop>(s.local.DevicePath(), command, expected, samples[kRawPty]);
     if (!ok) return false;
   }
   for (int side = 0; side < kSides; ++side) run.median[side] = Median(samples[side]) / 1000;

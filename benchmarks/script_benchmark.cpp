@@ -1,20 +1,25 @@
-// Script benchmark: what `ecfctl run` costs per step over the bare exchange
-// of the same commands, both against the same emulated printer on a
-// pseudo-terminal.
+// Script benchmark: what `ecfctl run` costs per step, against a raw pty
+// loop (write, poll, read) sending the same bytes to the same emulated
+// printer on a pseudo-terminal.
 //
-// A script of 10,000 steps (fiscal coupons of four commands, each step
-// composed from its actions and checked against an `expect` line) runs
-// through ecfctl run's own code, in this process, with its step lines going
-// to a file; the bare loop sends the same commands, composed beforehand,
-// through the bench's link library and the command exchange, as the link
-// benchmark's loop does. The two alternate over 25 rounds in each of two
-// modes, the modes taking turns round by round: pinned (this thread and
-// the emulated printer's on one core, so that where the scheduler puts the
-// two ends of the line does not decide the figure) and unpinned. In each mode the sides take turns to go first, so that
-// drift of the machine hits both alike; the figures are the median of the
-// rounds' ratios, and the processor time of the thread that runs them.
-// Target: the script's own cost per step at most 5 % over the bare
-// exchange, in both modes.
+// Two scripts of 10,000 steps (fiscal coupons of four commands, each step
+// composed from its actions and checked by an `expect` line) run through
+// ecfctl run's own code, in this process, their step lines going to a file:
+// one repeats the same four steps, so a composition is reused; in the
+// other every step differs (its item's code, price and text, the message,
+// the customer's number), so every step is composed on the dry run and
+// again as it runs. Beside them the same bytes, composed beforehand, go out
+// through the raw loop and through the bench's link library with the
+// command exchange. The sides take turns in every round, each going first
+// in turn; rounds alternate pinned (this thread and the emulated printer's
+// on one core) and unpinned. Figures are the medians of the rounds' ratios
+// to the raw loop, their spread, the processor time of this thread and the
+// load average. Target: a step of the script at most 1.05 times the raw
+// loop's exchange of the same bytes, in both modes.
+//
+// `script_benchmark count compose-same|compose-distinct|run-same|run-distinct N`
+// does N compositions (or runs a script of N steps) untimed, for an
+// instruction count under callgrind (see docs/benchmarks.md).
 //
 // Prints the figures; not a test, and never run by ctest.
 #include <QCoreApplication>
@@ -23,20 +28,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <sched.h>
-#include <fstream>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include "benchmarks/bench_support.h"
+#include "benchmarks/raw_loop.h"
+#include "commands/compose_actions.h"
 #include "emulator/fronts.h"
 #include "platform/serkalvo/serkalvo_link.h"
 #include "protocol/exchange.h"
 #include "script/script.h"
-#include "commands/compose_actions.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -45,9 +52,10 @@ using namespace ecf;
 using bench_support::Median;
 using bench_support::Pin;
 using bench_support::PinnedCore;
+using bench_support::RawLoop;
 
 constexpr int kSteps = 10000;
-constexpr int kRounds = 25;  // a mode
+constexpr int kDefaultRounds = 15;  // a mode
 
 struct Line {
   std::string number;
@@ -55,28 +63,57 @@ struct Line {
   const char* expect;
 };
 
-const std::vector<Line>& Coupon() {
-  static const std::vector<Line> lines = {
-      {"17", {"EdCGC17=123.456.789-09"}, "+0000"},
-      {"01",
-       {"EdCodigo=123", "EdQtde=2", "@EdQtde", "EdUnitario=350", "@EdUnitario", "EdTotal=700", "@EdTotal",
-        "EdDescricao=CAFE", "EdTributacao=T01"},
-       "+0000"},
-      {"10", {"EdCodigo10=01", "EdValor10=700", "@EdValor10", "+BtAplica10"}, "+0000"},
-      {"12", {"EdMsg6=OBRIGADO"}, "+"},
-  };
-  return lines;
+// Step i of a coupon script; `distinct` makes every step's values its own.
+Line StepOf(int i, bool distinct) {
+  const int k = distinct ? i / 4 : 0;
+  char cpf[32], code[16], unit[16], total[16], text[32], message[32];
+  std::snprintf(cpf, sizeof cpf, "123.456.%03d-%02d", 789 - k % 700, k % 100);
+  std::snprintf(code, sizeof code, "%d", 123 + k);
+  const int price = 350 + k % 5000;
+  std::snprintf(unit, sizeof unit, "%d", price);
+  std::snprintf(total, sizeof total, "%d", 2 * price);
+  std::snprintf(text, sizeof text, distinct ? "CAFE-%05d" : "CAFE", k);
+  std::snprintf(message, sizeof message, distinct ? "OBRIGADO-%05d" : "OBRIGADO", k);
+  switch (i % 4) {
+    case 0: return {"17", {std::string("EdCGC17=") + cpf}, "+0000"};
+    case 1:
+      return {"01",
+              {std::string("EdCodigo=") + code, "EdQtde=2", "@EdQtde", std::string("EdUnitario=") + unit,
+               "@EdUnitario", std::string("EdTotal=") + total, "@EdTotal", std::string("EdDescricao=") + text,
+               "EdTributacao=T01"},
+              "+0000"};
+    case 2: return {"10", {"EdCodigo10=01", std::string("EdValor10=") + total, "@EdValor10", "+BtAplica10"}, "+0000"};
+    default: return {"12", {std::string("EdMsg6=") + message}, "+"};
+  }
 }
 
-std::string ScriptText() {
+std::string ScriptText(int steps, bool distinct) {
   std::string text = "--today 14/12/2023 --now 10:20:30\n";
-  for (int i = 0; i < kSteps; ++i) {
-    const Line& line = Coupon()[static_cast<std::size_t>(i) % Coupon().size()];
+  for (int i = 0; i < steps; ++i) {
+    const Line line = StepOf(i, distinct);
     text += line.number;
     for (const std::string& a : line.actions) text += " " + a;
     text += std::string("\nexpect ") + line.expect + "\n";
   }
   return text;
+}
+
+SettableClock ScriptClock() {
+  SettableClock clock;
+  clock.Set(DateTime{2023, 12, 14, 10, 20, 30});
+  return clock;
+}
+
+// Every step's command, composed beforehand.
+std::vector<std::string> Commands(int steps, bool distinct) {
+  const SettableClock clock = ScriptClock();
+  std::vector<std::string> commands;
+  for (int i = 0; i < steps; ++i) {
+    const Line line = StepOf(i, distinct);
+    const Composition c = ComposeFromActions(line.number, line.actions, clock).command;
+    commands.push_back(c.text + c.continuation);
+  }
+  return commands;
 }
 
 // Processor time of this thread alone: the emulated printer answers on a
@@ -92,8 +129,8 @@ struct Timing {
   double cpu = -1;   // seconds of this thread
 };
 
-// ecfctl run in this process, its standard output to a file; seconds, or
-// -1 when it did not pass.
+// ecfctl run in this process, its standard output to a file; wall -1 when
+// it did not pass.
 Timing RunScript(const std::string& device, const std::string& script, const std::string& output) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
@@ -111,7 +148,7 @@ Timing RunScript(const std::string& device, const std::string& script, const std
   return code == 0 ? timing : Timing{};
 }
 
-Timing RunBare(const std::string& device, const std::vector<Composition>& commands) {
+Timing RunBare(const std::string& device, const std::vector<std::string>& commands) {
   serial::PortMap ports;
   ports.Map(1, device);
   serkalvo::SerkalvoLink link(ports);
@@ -120,33 +157,98 @@ Timing RunBare(const std::string& device, const std::vector<Composition>& comman
   QElapsedTimer clock;
   const double cpu = ThreadSeconds();
   clock.start();
-  for (int i = 0; i < kSteps; ++i) {
-    const Composition& c = commands[static_cast<std::size_t>(i) % commands.size()];
-    const SendResult sent = exchange.Send(c.text, c.continuation);
+  for (const std::string& command : commands) {
+    const SendResult& sent = exchange.Send(command);
     if (sent.reply.size() < 2 || sent.reply[1] != '+') return {};
   }
   return {static_cast<double>(clock.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu};
 }
 
-// One mode's rounds and their figures.
+Timing RunRaw(const std::string& device, const std::vector<std::string>& commands) {
+  RawLoop raw(device);
+  if (!raw.Ok()) return {};
+  QElapsedTimer clock;
+  const double cpu = ThreadSeconds();
+  clock.start();
+  for (const std::string& command : commands)
+    if (!raw.RoundTrip(command)) return {};
+  return {static_cast<double>(clock.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu};
+}
+
+// The sides of a round, in the order of the first round.
+// The raw loop sends each script's bytes; each side is judged against the
+// raw loop that sent its own.
+enum Side { kScriptSame, kScriptDistinct, kBare, kRaw, kRawDistinct, kSides };
+const char* const kSideNames[kSides] = {"script, same steps", "script, distinct steps", "bare exchange (ours)",
+                                        "raw loop, same bytes", "raw loop, distinct bytes"};
+const char* const kShortNames[kSides] = {"same", "distinct", "bare", "raw", "raw-distinct"};
+Side AnchorOf(int side) { return side == kScriptDistinct || side == kRawDistinct ? kRawDistinct : kRaw; }
+
 struct Mode {
   const char* name;
   bool pinned;
   std::unique_ptr<emu::PtyFront> front;
-  std::vector<double> scriptWall, bareWall, scriptCpu, bareCpu, ratios, cpuDifferences;
+  std::vector<double> wall[kSides], cpu[kSides], ratio[kSides];  // us a step; ratio to the raw loop
 };
+
+double Load() {
+  double load[1] = {-1};
+  getloadavg(load, 1);
+  return load[0];
+}
+
+double Spread(const std::vector<double>& v, bool high) {
+  return v.empty() ? 0 : high ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end());
+}
+
+// N compositions of the coupon's steps, as the dry run makes them; not
+// inlined, so that callgrind can count it.
+__attribute__((noinline)) std::size_t ComposeSteps(const std::vector<Line>& lines, int n) {
+  const SettableClock clock = ScriptClock();
+  std::size_t bytes = 0;
+  for (int i = 0; i < n; ++i) {
+    const Line& line = lines[static_cast<std::size_t>(i) % lines.size()];
+    bytes += ComposeFromActions(line.number, line.actions, clock).command.text.size();
+  }
+  return bytes;
+}
+
+// Untimed work for callgrind: N compositions, or a script of N steps.
+int Count(const std::string& what, int n) {
+  if (what == "compose-same" || what == "compose-distinct") {
+    std::vector<Line> lines;
+    for (int i = 0; i < n; ++i) lines.push_back(StepOf(i, what == "compose-distinct"));
+    if (what == "compose-same") lines.resize(4);
+    return ComposeSteps(lines, n) > 0 ? 0 : 1;
+  }
+  if (what != "run-same" && what != "run-distinct") return 2;
+  emu::PtyFront front;
+  if (!front.Start({})) return 1;
+  QTemporaryDir dir;
+  const std::string script = dir.filePath("steps.ecf").toStdString();
+  std::ofstream(script, std::ios::binary) << ScriptText(n, what == "run-distinct");
+  return RunScript(front.DevicePath(), script, dir.filePath("steps.out").toStdString()).wall < 0 ? 1 : 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "count" && args.size() == 3) return Count(args[1], std::atoi(args[2].c_str()));
+  const int rounds = args.size() == 1 ? std::atoi(args[0].c_str()) : kDefaultRounds;
+  if (args.size() > 1 || rounds <= 0) {
+    std::fprintf(stderr,
+                 "usage: script_benchmark [ROUNDS] | count compose-same|compose-distinct|run-same|run-distinct N\n");
+    return 2;
+  }
   cpu_set_t all;
   if (sched_getaffinity(0, sizeof all, &all) != 0) {
     std::perror("sched_getaffinity");
     return 1;
   }
   // A printer of its own for each mode, started under that mode's affinity.
-  Mode modes[] = {{"pinned", true, nullptr, {}, {}, {}, {}, {}, {}}, {"unpinned", false, nullptr, {}, {}, {}, {}, {}, {}}};
+  Mode modes[] = {{"pinned", true, nullptr, {}, {}, {}}, {"unpinned", false, nullptr, {}, {}, {}}};
   for (Mode& mode : modes) {
     if (!Pin(mode.pinned, all)) {
       std::perror("sched_setaffinity");
@@ -159,79 +261,88 @@ int main(int argc, char** argv) {
     }
   }
   QTemporaryDir dir;
-  const std::string script = dir.filePath("steps.ecf").toStdString();
+  const std::string same = dir.filePath("same.ecf").toStdString();
+  const std::string distinct = dir.filePath("distinct.ecf").toStdString();
   const std::string output = dir.filePath("steps.out").toStdString();
-  std::ofstream(script, std::ios::binary) << ScriptText();
+  std::ofstream(same, std::ios::binary) << ScriptText(kSteps, false);
+  std::ofstream(distinct, std::ios::binary) << ScriptText(kSteps, true);
+  const std::vector<std::string> sameCommands = Commands(kSteps, false);
+  const std::vector<std::string> distinctCommands = Commands(kSteps, true);
 
-  SettableClock clock;
-  clock.Set(DateTime{2023, 12, 14, 10, 20, 30});
-  std::vector<Composition> commands;
-  QElapsedTimer composeClock;
-  composeClock.start();
-  for (const Line& line : Coupon()) commands.push_back(ComposeFromActions(line.number, line.actions, clock).command);
-  for (int i = 0; i < 1000; ++i) ComposeFromActions(Coupon()[1].number, Coupon()[1].actions, clock);
-  const double composeUs = static_cast<double>(composeClock.nsecsElapsed()) / 1004 / 1000;
-
-  // One reading of the script, step by step, as the dry run and the run
-  // each read it: for where the script's cost goes.
-  const std::string text = ScriptText();
-  const double parseStart = ThreadSeconds();
-  script::StepReader reader(text, script, false);
+  // One composition, the same and every one distinct, and one reading of
+  // the script, for where a step's cost goes.
+  std::vector<Line> sameLines, distinctLines;
+  for (int i = 0; i < kSteps; ++i) distinctLines.push_back(StepOf(i, true));
+  for (int i = 0; i < 4; ++i) sameLines.push_back(StepOf(i, false));
+  double start = ThreadSeconds();
+  ComposeSteps(sameLines, kSteps);
+  const double composeSameUs = (ThreadSeconds() - start) / kSteps * 1e6;
+  start = ThreadSeconds();
+  ComposeSteps(distinctLines, kSteps);
+  const double composeDistinctUs = (ThreadSeconds() - start) / kSteps * 1e6;
+  const std::string text = ScriptText(kSteps, true);
+  start = ThreadSeconds();
+  script::StepReader reader(text, distinct, false);
   script::Step step;
   std::size_t steps = 0;
   while (reader.Next(step)) ++steps;
-  const double parseUs = (ThreadSeconds() - parseStart) / kSteps * 1e6;
+  const double parseUs = (ThreadSeconds() - start) / kSteps * 1e6;
   if (steps != kSteps + 1 || !reader.Errors().empty()) return 1;
 
-  for (int round = 0; round < 2 * kRounds; ++round) {
+  const double loadBefore = Load();
+  std::printf("script       %d steps a side a round, %d rounds a mode (pinned: both threads on core %d), load "
+              "average %.2f at the start\n",
+              kSteps, rounds, PinnedCore(all), loadBefore);
+  std::printf("script       processor time: one composition from actions %.2f us (the same four steps), %.2f us "
+              "(every step distinct); one reading of the script %.2f us/step\n",
+              composeSameUs, composeDistinctUs, parseUs);
+  for (int round = 0; round < 2 * rounds; ++round) {
     Mode& mode = modes[round % 2];
     if (!Pin(mode.pinned, all)) {
       std::perror("sched_setaffinity");
       return 1;
     }
     const std::string device = mode.front->DevicePath();
-    // Each goes first in every other round of its mode, so that neither
-    // always finds the printer or the machine as the other left them.
-    Timing script_, bare;
-    if (round / 2 % 2 == 0) {
-      script_ = RunScript(device, script, output);
-      bare = RunBare(device, commands);
-    } else {
-      bare = RunBare(device, commands);
-      script_ = RunScript(device, script, output);
+    Timing timing[kSides];
+    // Each side goes first in turn, so that none always finds the printer
+    // or the machine as another left them.
+    for (int k = 0; k < kSides; ++k) {
+      const int side = (k + round / 2) % kSides;
+      switch (side) {
+        case kScriptSame: timing[side] = RunScript(device, same, output); break;
+        case kScriptDistinct: timing[side] = RunScript(device, distinct, output); break;
+        case kBare: timing[side] = RunBare(device, sameCommands); break;
+        case kRaw: timing[side] = RunRaw(device, sameCommands); break;
+        default: timing[side] = RunRaw(device, distinctCommands); break;
+      }
+      if (timing[side].wall < 0) {
+        std::fprintf(stderr, "round %d, %s failed; see %s\n", round + 1, kSideNames[side], output.c_str());
+        return 1;
+      }
     }
-    if (script_.wall < 0 || bare.wall < 0) {
-      std::fprintf(stderr, "round %d failed; see %s\n", round + 1, output.c_str());
-      return 1;
+    std::printf("round %-2d %-9s us/step wall (cpu):", round / 2 + 1, mode.name);
+    for (int side = 0; side < kSides; ++side) {
+      mode.wall[side].push_back(timing[side].wall / kSteps * 1e6);
+      mode.cpu[side].push_back(timing[side].cpu / kSteps * 1e6);
+      mode.ratio[side].push_back(timing[side].wall / timing[AnchorOf(side)].wall);
+      std::printf(" %s %.1f (%.1f)", kShortNames[side], mode.wall[side].back(), mode.cpu[side].back());
     }
-    mode.scriptWall.push_back(script_.wall / kSteps * 1e6);
-    mode.bareWall.push_back(bare.wall / kSteps * 1e6);
-    mode.scriptCpu.push_back(script_.cpu / kSteps * 1e6);
-    mode.bareCpu.push_back(bare.cpu / kSteps * 1e6);
-    mode.ratios.push_back(script_.wall / bare.wall);
-    mode.cpuDifferences.push_back(mode.scriptCpu.back() - mode.bareCpu.back());
-    std::printf("round %-2d %-9s wall clock: script %6.1f us/step, bare %6.1f us/step (%.3f); processor time of "
-                "our thread: script %5.1f us/step, bare %5.1f us/step\n",
-                round + 1, mode.name, mode.scriptWall.back(), mode.bareWall.back(), mode.ratios.back(),
-                mode.scriptCpu.back(), mode.bareCpu.back());
+    std::printf("; load %.2f\n", Load());
+    std::fflush(stdout);
   }
-  std::ifstream lines(output);
-  const long printed = std::count(std::istreambuf_iterator<char>(lines), {}, '\n');
-  std::printf("script       %d steps a round (%ld lines printed), %d rounds a mode (pinned: both threads on core %d); "
-              "one composition from actions %.1f us, one reading of the script %.2f us/step\n",
-              kSteps, printed, kRounds, PinnedCore(all), composeUs, parseUs);
+  Pin(false, all);
   for (const Mode& mode : modes) {
-    const double sw = Median(mode.scriptWall), bw = Median(mode.bareWall), ratio = Median(mode.ratios);
-    const double own = Median(mode.cpuDifferences);
-    std::printf("%-9s    wall clock medians: script %.1f us/step, bare exchange %.1f us/step; median of the rounds' "
-                "ratios %.3f (spread %.3f to %.3f): the script costs %.1f %% over the bare exchange (target at most "
-                "5 %%: %s)\n",
-                mode.name, sw, bw, ratio, *std::min_element(mode.ratios.begin(), mode.ratios.end()),
-                *std::max_element(mode.ratios.begin(), mode.ratios.end()), (ratio - 1) * 100,
-                ratio <= 1.05 ? "held" : "not held");
-    std::printf("%-9s    processor time of our thread, median of the rounds' differences: %.2f us/step = %.1f %% of "
-                "the bare exchange's wall clock\n",
-                mode.name, own, own / bw * 100);
+    for (int side = 0; side < kSides; ++side) {
+      const double ratio = Median(mode.ratio[side]);
+      std::printf("%-9s %-24s wall %.1f us/step, processor time of our thread %.1f us/step (medians)", mode.name,
+                  kSideNames[side], Median(mode.wall[side]), Median(mode.cpu[side]));
+      if (side != kRaw && side != kRawDistinct)
+        std::printf("; / its raw loop: median %.3f, spread %.3f to %.3f%s", ratio, Spread(mode.ratio[side], false),
+                    Spread(mode.ratio[side], true),
+                    side == kBare ? "" : ratio <= 1.05 ? " (target at most 1.05: met)" : " (target at most 1.05: NOT MET)");
+      std::printf("\n");
+    }
   }
+  std::printf("script       load average %.2f at the start, %.2f at the end\n", loadBefore, Load());
   return 0;
 }

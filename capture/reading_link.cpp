@@ -16,7 +16,7 @@ LinkReplyStatus Known(LinkReplyStatus status, const std::string& text) {
 
 LinkReply SerialReadingLink::Exchange(const std::string& command) {
   LinkReply reply;
-  const SendResult sent = exchange_.Send(command);
+  const SendResult& sent = exchange_.Send(command);
   if (!sent.sent) {
     reply.status = LinkReplyStatus::Failed;
     reply.reason = sent.refusal;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 #include "commands/exits.h"
 #include "commands/selection.h"
@@ -44,6 +45,29 @@ char TakenAt(const ecf::EditMask& mask, const std::string& display, std::size_t 
   if (i >= laid.size() || std::toupper(static_cast<unsigned char>(laid[i])) != std::toupper(static_cast<unsigned char>(c)))
     return '\0';
   return laid[i];
+}
+
+// The panels' start state with the activation presets applied, which
+// depend on the day alone: made once a day (a thread's last), so that a
+// composition holds only what its command and actions set.
+std::shared_ptr<const PanelRecord> ActivatedStart(const Clock& clock) {
+  struct Made {
+    DateTime day;
+    std::shared_ptr<const PanelRecord> record;
+  };
+  thread_local Made made;
+  DateTime day = clock.Now();
+  day.hour = day.minute = day.second = 0;
+  if (!made.record || made.day.year != day.year || made.day.month != day.month || made.day.day != day.day) {
+    // Values of its own, not over the start record, so that a lookup goes
+    // through one table.
+    PanelRecord record = StartValues();
+    SettableClock fixed;
+    fixed.Set(day);
+    ApplyActivationPresets(record, fixed);
+    made = {day, std::make_shared<const PanelRecord>(std::move(record))};
+  }
+  return made.record;
 }
 
 }  // namespace
@@ -92,8 +116,7 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   if (number < 0) return Fail(2, "número de comando desconhecido '" + numberText + "' (01 a 52 exceto 32 e 37, ou 53)");
 
   std::vector<std::string> warnings;
-  PanelRecord record = StartRecord();
-  ApplyActivationPresets(record, clock);
+  PanelRecord record(ActivatedStart(clock));
   SelectCommand(number, record, clock);
   const PanelDef* panel = FindPanel(number);
 

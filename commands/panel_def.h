@@ -111,8 +111,12 @@ bool HasComposition(int number);
 // Composes command `number`; a number without a rule gives an empty composition.
 Composition Compose(int number, const PanelRecord& record);
 
-// The record of every panel in its start state (before any activation preset).
+// The record of every panel in its start state (before any activation preset),
+// standing over one shared copy of it: cheap to make, whatever it is used for.
 PanelRecord StartRecord();
+// The same values in a record of their own, with no base: to build another
+// base from.
+PanelRecord StartValues();
 
 // Checks a radio and unchecks the others of its group; a check box is just checked.
 void CheckRadio(PanelRecord& record, const std::string& name);

@@ -1,35 +1,50 @@
 // The values of the bench's panels, keyed by control name: one text per box,
 // one checked state per radio and check box. Control names are unique across
 // all panels, so one record holds the whole parameter area.
+//
+// A record may stand over a shared, unchanging base (the panels' start
+// state): it holds only the values set on it and reads the rest from the
+// base, so that a fresh record for one composition copies nothing of the
+// hundreds of values it leaves alone.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace ecf {
 
 class PanelRecord {
  public:
+  PanelRecord() = default;
+  // A record holding every value of `base` until it is set on the record.
+  explicit PanelRecord(std::shared_ptr<const PanelRecord> base) : base_(std::move(base)) {}
+
   // Text of a box; "" for a name that holds none.
   const std::string& Text(const std::string& name) const;
   bool Checked(const std::string& name) const;
   // "S" when the radio or check box is checked, else "N".
   std::string Flag(const std::string& name) const { return Checked(name) ? "S" : "N"; }
 
-  void SetText(const std::string& name, std::string value) { texts_[name] = std::move(value); }
+  void SetText(const std::string& name, std::string value);
   // Sets one state, without touching the rest of a radio group (see CheckRadio).
-  void SetChecked(const std::string& name, bool value) { checks_[name] = value; }
+  void SetChecked(const std::string& name, bool value);
 
-  bool HasText(const std::string& name) const { return texts_.count(name) != 0; }
-  bool HasToggle(const std::string& name) const { return checks_.count(name) != 0; }
+  bool HasText(const std::string& name) const;
+  bool HasToggle(const std::string& name) const;
 
-  const std::map<std::string, std::string>& Texts() const { return texts_; }
-  const std::map<std::string, bool>& Toggles() const { return checks_; }
-
-  bool operator==(const PanelRecord& other) const { return texts_ == other.texts_ && checks_ == other.checks_; }
+  // The same texts and states, wherever each is held.
+  bool operator==(const PanelRecord& other) const;
 
  private:
-  std::map<std::string, std::string> texts_;
-  std::map<std::string, bool> checks_;
+  // Hashed: a composition looks up dozens of names in a base of hundreds.
+  using Texts = std::unordered_map<std::string, std::string>;
+  using Toggles = std::unordered_map<std::string, bool>;
+  void Flatten(std::map<std::string, std::string>& texts, std::map<std::string, bool>& toggles) const;
+
+  std::shared_ptr<const PanelRecord> base_;
+  Texts texts_;
+  Toggles checks_;
 };
 
 }  // namespace ecf

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 #include "commands/panel_def.h"
 #include "commands/panel_helpers.h"
@@ -40,14 +42,17 @@ const std::map<int, ComposeRule>& Rules() {
 }
 
 struct ControlIndex {
-  std::map<std::string, std::pair<const ControlDef*, const PanelDef*>> byName;
+  std::unordered_map<std::string, std::pair<const ControlDef*, const PanelDef*>> byName;
+  std::unordered_map<std::string, const PanelDef*> panelByName;
 };
 
 const ControlIndex& Index() {
   static const ControlIndex index = [] {
     ControlIndex built;
-    for (const auto& panel : AllPanels())
+    for (const auto& panel : AllPanels()) {
+      built.panelByName.emplace(panel.name, &panel);  // the first of a name, as a search from the start finds
       for (const auto& control : panel.controls) built.byName[control.name] = {&control, &panel};
+    }
     return built;
   }();
   return index;
@@ -139,9 +144,9 @@ const PanelDef* FindPanel(int number) {
 }
 
 const PanelDef* FindPanelByName(const std::string& panelName) {
-  for (const auto& panel : AllPanels())
-    if (panel.name == panelName) return &panel;
-  return nullptr;
+  const auto& index = Index().panelByName;
+  const auto it = index.find(panelName);
+  return it == index.end() ? nullptr : it->second;
 }
 
 const ControlDef* FindControl(const std::string& name, const PanelDef** panel) {
@@ -159,7 +164,7 @@ Composition Compose(int number, const PanelRecord& record) {
   return it == Rules().end() ? Composition{} : it->second(record);
 }
 
-PanelRecord StartRecord() {
+PanelRecord StartValues() {
   PanelRecord record;
   for (const auto& panel : AllPanels())
     for (const auto& c : panel.controls) {
@@ -167,6 +172,12 @@ PanelRecord StartRecord() {
       if (c.IsToggle()) record.SetChecked(c.name, c.startChecked);
     }
   return record;
+}
+
+PanelRecord StartRecord() {
+  // Built once; each record stands over it and holds only what changes.
+  static const auto start = std::make_shared<const PanelRecord>(StartValues());
+  return PanelRecord(start);
 }
 
 void CheckRadio(PanelRecord& record, const std::string& name) {

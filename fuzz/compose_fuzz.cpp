@@ -110,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ecf::CheckBeforeSending(number, record)) return 0;  // refused: nothing would be sent
 
   const std::string command = Composed(number, record);
+  // The capture panel with no reading's radio checked composes nothing, and
+  // the bench and ecfctl then send nothing.
+  if (number == 53 && command.empty()) return 0;
   // The composition's own: ESC first, "}" last, and nothing else.
   const std::vector<std::size_t> found = Unsafe(command);
   if (found.size() != 2 || found[0] != 0 || found[1] != command.size() - 1) std::abort();

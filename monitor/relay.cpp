@@ -21,6 +21,13 @@ constexpr std::size_t kMaxPending = 1u << 20;
 constexpr int kFinishSliceMs = 50;
 // How long the application's side is left alone after it failed to read.
 constexpr int kRestMs = 50;
+// How long a stop waits for the application to read the last reply, and
+// how often it looks. Bytes written to a pseudo-terminal reach the other
+// side's count a moment later (the kernel hands them on asynchronously), so
+// the stop always gives them kSettleUs before it trusts a count of none.
+constexpr long long kLingerUs = 500'000;
+constexpr long long kSettleUs = 20'000;
+constexpr int kLingerSliceMs = 2;
 
 long long SteadyUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -168,6 +175,7 @@ RelayEnd Relay(const RelayOptions& o, ChunkQueue& queue, RelayCounts& counts) {
   std::string toPrinter, toApplication;  // read from one side, not yet taken by the other
   bool stopping = false;
   long long stopAt = 0;
+  long long settledAt = 0;  // when a stop found nothing more in passage
   long long restUntil = 0;  // the application's side rests until then
   char buffer[4096];
   std::vector<pollfd> fds;
@@ -190,9 +198,15 @@ RelayEnd Relay(const RelayOptions& o, ChunkQueue& queue, RelayCounts& counts) {
       if (!passage.Busy() || leftUs <= 0) {
         Drain(o.printer, toPrinter);
         Drain(o.application, toApplication);
-        return {};
+        if (settledAt == 0) settledAt = now;
+        const bool unread = leftUs > 0 && toApplication.empty() && o.unreadByApplication &&
+                            now - settledAt < kLingerUs &&
+                            (now - settledAt < kSettleUs || o.unreadByApplication() > 0);
+        if (!unread) return {};
+        timeoutMs = kLingerSliceMs;
+      } else {
+        timeoutMs = static_cast<int>(std::min<long long>((leftUs + 999) / 1000, kFinishSliceMs));
       }
-      timeoutMs = static_cast<int>(std::min<long long>((leftUs + 999) / 1000, kFinishSliceMs));
     }
     const bool resting = now < restUntil;
     if (resting) timeoutMs = timeoutMs < 0 ? kRestMs : std::min(timeoutMs, kRestMs);

@@ -70,6 +70,10 @@ struct RelayOptions {
   bool xonXoff = false;  // XON and XOFF are flow control, no part of a frame
   // Told once a stop is asked while an exchange is in passage.
   std::function<void()> finishing;
+  // How many relayed bytes the application has not read yet. Closing its
+  // pseudo-terminal throws them away, so once the passage is over a stop
+  // waits a moment (within its time) for the application to read them.
+  std::function<std::size_t()> unreadByApplication;
 };
 
 struct RelayEnd {

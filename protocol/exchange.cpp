@@ -4,8 +4,11 @@
 
 namespace ecf {
 
-SendResult CommandExchange::Send(const std::string& text, const std::string& continuation) {
-  SendResult result;
+const SendResult& CommandExchange::Send(const std::string& text, const std::string& continuation) {
+  SendResult& result = result_;
+  result.sent = false;
+  result.refusal.clear();
+  result.reply.clear();
   if (!FitsCommandBuffer(text, continuation)) {
     result.refusal = kCommandTooLongMessage;
     return result;
@@ -26,7 +29,7 @@ SendResult CommandExchange::Send(const std::string& text, const std::string& con
 
 CommandExchange::Parsed CommandExchange::ExchangeParsed(const std::string& text) {
   Parsed parsed;
-  const SendResult sent = Send(text);
+  const SendResult& sent = Send(text);
   parsed.sent = sent.sent;
   if (!sent.sent) {
     parsed.reply.kind = ReplyClass::Error;

@@ -27,8 +27,9 @@ class CommandExchange {
 
   // Copies text and continuation into the command buffer and exchanges it.
   // A command longer than the buffer is refused with "Comando excede 512
-  // caracteres" and nothing is sent.
-  SendResult Send(const std::string& text, const std::string& continuation = {});
+  // caracteres" and nothing is sent. The result is the exchange's own,
+  // valid until its next Send: a steady run of exchanges allocates nothing.
+  const SendResult& Send(const std::string& text, const std::string& continuation = {});
 
   // Sends the text and parses the reply; the parsed reply is returned in full.
   // `sent` false when refused (see Send).
@@ -49,6 +50,7 @@ class CommandExchange {
   HandshakeMode mode_ = HandshakeMode::DsrDts;
   std::array<char, kCommandBufferChars + 1> buffer_{};
   std::array<unsigned char, kReplyAreaBytes> replyArea_{};
+  SendResult result_;
 };
 
 }  // namespace ecf

@@ -6,10 +6,11 @@ namespace ecf {
 namespace {
 
 std::string Without(std::string_view text, std::string_view drop) {
-  std::string out;
-  out.reserve(text.size());
+  std::string out(text.size(), '\0');
+  std::size_t kept = 0;
   for (char c : text)
-    if (drop.find(c) == std::string_view::npos) out += c;
+    if (drop.find(c) == std::string_view::npos) out[kept++] = c;
+  out.resize(kept);
   return out;
 }
 
@@ -41,7 +42,7 @@ std::string RetiraSeparadores(std::string_view text) { return Without(text, ".,"
 std::string RetiraBrancos(std::string_view text) { return Without(text, " "); }
 
 std::string PreencheZeros(std::string_view text, int width) {
-  std::string out = RetiraBrancos(RetiraSeparadores(text));
+  std::string out = Without(text, "., ");  // RetiraBrancos(RetiraSeparadores(text)) in one pass
   PadLeft(out, width, '0');
   return out;
 }

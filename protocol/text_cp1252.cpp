@@ -1,6 +1,7 @@
 #include "protocol/text_cp1252.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace ecf {
 namespace {
@@ -112,7 +113,14 @@ std::string Utf8FromCp1252(std::string_view cp1252) {
 
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {  // plain ASCII, most of any text
+    // Plain ASCII, most of any text: eight bytes at a time.
+    std::uint64_t eight = 0;
+    if (i + sizeof eight <= text.size() &&
+        (std::memcpy(&eight, text.data() + i, sizeof eight), (eight & 0x8080808080808080ULL) == 0)) {
+      i += sizeof eight;
+      continue;
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }

@@ -47,6 +47,11 @@ std::string Check(const Expectation& e, const ExchangeResult& result) {
 
 ExchangeResult ResultOf(LinkReplyStatus status, std::string reply, const std::string& error) {
   ExchangeResult result;
+  ResultOf(status, reply, error, result);
+  return result;
+}
+
+void ResultOf(LinkReplyStatus status, std::string_view reply, const std::string& error, ExchangeResult& result) {
   switch (status) {
     case LinkReplyStatus::Complete: result.outcome = Outcome::Reply; break;
     case LinkReplyStatus::Overlong: result.outcome = Outcome::Cut; break;
@@ -58,12 +63,14 @@ ExchangeResult ResultOf(LinkReplyStatus status, std::string reply, const std::st
       if (reply.empty())
         result.outcome = error.empty() ? Outcome::Silent : Outcome::LinkError;
       else
-        result.outcome = reply.find('}') == std::string::npos ? Outcome::Unterminated : Outcome::Reply;
+        result.outcome = reply.find('}') == std::string_view::npos ? Outcome::Unterminated : Outcome::Reply;
       break;
   }
-  if (result.outcome == Outcome::LinkError) result.error = error;
-  result.reply = std::move(reply);
-  return result;
+  if (result.outcome == Outcome::LinkError)
+    result.error = error;
+  else
+    result.error.clear();
+  result.reply.assign(reply.data(), reply.size());
 }
 
 Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult& result) {

@@ -1,6 +1,7 @@
 // What came back from one exchange, and whether it is what the step expects.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/link_binding.h"
@@ -24,6 +25,8 @@ struct ExchangeResult {
 // What an exchange brought, from how the link says the reply came; `error`
 // is the link's words, kept where the line failed.
 ExchangeResult ResultOf(LinkReplyStatus status, std::string reply, const std::string& error);
+// The same into `out`, in place of what it held, reusing its room.
+void ResultOf(LinkReplyStatus status, std::string_view reply, const std::string& error, ExchangeResult& out);
 
 struct Verdict {
   bool ok = false;

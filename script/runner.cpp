@@ -155,18 +155,17 @@ bool ScriptRunner::EnsurePort(const std::string& file, const Step& step) {
   return true;
 }
 
-ExchangeResult ScriptRunner::Send(const std::string& text, const std::string& continuation) {
-  SendResult sent = exchange_.Send(text, continuation);
+const ExchangeResult& ScriptRunner::Send(const std::string& text, const std::string& continuation) {
+  const SendResult& sent = exchange_.Send(text, continuation);
   if (!sent.sent) {  // the dry run keeps this from happening
-    ExchangeResult result;
-    result.outcome = ExchangeResult::Outcome::LinkError;
-    result.error = sent.refusal;
-    result.reply = std::move(sent.reply);
-    return result;
+    result_.outcome = ExchangeResult::Outcome::LinkError;
+    result_.error = sent.refusal;
+    result_.reply = sent.reply;
+    return result_;
   }
-  ExchangeResult result = ResultOf(link_.LastReplyStatus(), std::move(sent.reply), link_.LastError());
-  if (result.outcome == ExchangeResult::Outcome::LinkError) portFailed_ = true;
-  return result;
+  ResultOf(link_.LastReplyStatus(), sent.reply, link_.LastError(), result_);
+  if (result_.outcome == ExchangeResult::Outcome::LinkError) portFailed_ = true;
+  return result_;
 }
 
 bool ScriptRunner::Exchange(const std::string& file, const Step& step) {
@@ -188,7 +187,7 @@ bool ScriptRunner::Exchange(const std::string& file, const Step& step) {
     shown = composed.shown;
   }
   const auto start = Clock::now();
-  const ExchangeResult result = Send(command->text, command->continuation);
+  const ExchangeResult& result = Send(command->text, command->continuation);
   const auto took = Clock::now() - start;
   const Verdict verdict = Judge(step.expectations, result);
   ShowReply(result, replyShown_);

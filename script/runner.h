@@ -20,9 +20,10 @@
 
 namespace ecf::script {
 
-// Compositions kept at once; a script of more distinct steps composes the
-// older ones again.
-constexpr std::size_t kMaxCompositions = 4096;
+// Compositions kept at once (some 550 bytes each, under 10 MiB in all): a
+// run of up to this many distinct steps is composed once, on the dry run;
+// a script of more distinct steps composes them again as it runs.
+constexpr std::size_t kMaxCompositions = 16384;
 
 // A composition is a function of the command, its actions and the clock:
 // a step is composed once on the dry run and again only when the clock has
@@ -89,7 +90,8 @@ class ScriptRunner {
   using Clock = std::chrono::steady_clock;
 
   bool EnsurePort(const std::string& file, const Step& step);
-  ExchangeResult Send(const std::string& text, const std::string& continuation);
+  // The result is the runner's own, valid until the next step.
+  const ExchangeResult& Send(const std::string& text, const std::string& continuation);
   bool Exchange(const std::string& file, const Step& step);
   bool Capture(const std::string& file, const Step& step);
   bool Report(const std::string& file, const Step& step, std::string_view sent, std::string_view reply,
@@ -112,6 +114,7 @@ class ScriptRunner {
   // Kept from step to step to reuse their room.
   Composition rawCommand_;  // a raw step's bytes
   std::string rawShown_;
+  ExchangeResult result_;
   std::string replyShown_;
   std::string lineText_;
 };

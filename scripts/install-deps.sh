@@ -20,11 +20,12 @@ run=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-transl
 # The tests: GoogleTest; a virtual X display, its tools and the X headers for
 # the tests on a display; the validators of the install tree's desktop
 # entries and metainfo; the serial port server the end-to-end tests of
-# network ports run against.
+# network ports run against; clang-format, which the tree's layout is
+# checked with.
 test=("${run[@]}" libgtest-dev libgmock-dev
       xvfb xauth x11-utils xdotool libxcb1-dev
       desktop-file-utils appstream
-      ser2net)
+      ser2net clang-format-14)
 # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes (about
 # 250 MiB, wanted by nothing else).
 fuzz=("${run[@]}" clang-14 libclang-rt-14-dev llvm-14)

@@ -234,6 +234,10 @@ int RunMonitor(std::vector<std::string> args) {
     if (process::StopSignalled())
       ErrorLine("monitor", std::string("sinal ") + process::StopSignalName() + ": termina a troca em curso");
   };
+  relayOptions.unreadByApplication = [slave = pty.slave]() -> std::size_t {
+    int unread = 0;
+    return ioctl(slave, FIONREAD, &unread) == 0 && unread > 0 ? static_cast<std::size_t>(unread) : 0;
+  };
   monitor::RelayCounts counts;
   const monitor::RelayEnd end = monitor::Relay(relayOptions, queue, counts);
 

@@ -3,11 +3,14 @@
 #include <QDeadlineTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <sys/stat.h>
 #endif
 
@@ -64,11 +67,11 @@ int Remaining(const QDeadlineTimer& deadline) {
 
 bool Expired(const QDeadlineTimer& deadline) { return deadline.hasExpired() || (WaitCap() && WaitCap()() == 0); }
 
+// One slice of a wait of `rest` milliseconds: the rest, or a pump's slice of it.
+int SliceOf(int rest) { return Pumps() ? std::min(rest, kWaitPumpSliceMs) : rest; }
+
 // One slice of a wait: the rest of it, or a pump's slice of it.
-int Slice(const QDeadlineTimer& deadline) {
-  const int rest = Remaining(deadline);
-  return Pumps() ? std::min(rest, kWaitPumpSliceMs) : rest;
-}
+int Slice(const QDeadlineTimer& deadline) { return SliceOf(Remaining(deadline)); }
 
 void RunPump() {
   if (!Pumps()) return;
@@ -185,8 +188,8 @@ bool Line::Send(std::string_view command, LineHandshake handshake) {
 
 const LineReply& Line::Finish(ReplyStatus status) {
   reply_.status = status;
-  reply_.text.assign(assembler_.Text());
   reply_.droppedChars = assembler_.DroppedChars();
+  assembler_.HandTextTo(reply_.text);
   return reply_;
 }
 
@@ -198,7 +201,14 @@ const LineReply& Line::Receive() {
   }
   error_.clear();
   replyPending_ = false;
-  const QDeadlineTimer deadline(timeoutMs_);
+  // The one read of the clock a reply that comes at once costs.
+  const QDeadlineTimer deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_),
+                                Qt::PreciseTimer);
+  freshDeadline_ = &deadline;
+  struct Stale {
+    const QDeadlineTimer*& fresh;
+    ~Stale() { fresh = nullptr; }
+  } stale{freshDeadline_};
   while (!assembler_.Complete()) {
     if (inputFrom_ == inputTo_) {
       // One copy off the port into the line's own buffer.
@@ -233,6 +243,36 @@ const LineReply& Line::Receive() {
        " caracteres chegaram)");
   return Finish(ReplyStatus::Unterminated);
 }
+
+int Line::ReadSlice(const QDeadlineTimer& deadline) {
+  if (&deadline != freshDeadline_) return wait::Slice(deadline);
+  freshDeadline_ = nullptr;
+  int rest = timeoutMs_;
+  if (WaitCap()) {
+    const int cap = WaitCap()();
+    if (cap >= 0) rest = std::min(rest, cap);
+  }
+  return wait::SliceOf(rest);
+}
+
+#ifdef Q_OS_UNIX
+int Line::WaitReadable(int fd, const QDeadlineTimer& deadline, short& revents) {
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, ReadSlice(deadline));
+  revents = p.revents;
+  if (ready < 0) {
+    if (errno == EINTR) return 0;
+    Fail(std::string("falha ao ler: ") + std::strerror(errno));
+    return -1;
+  }
+  if (ready == 0) {
+    // A slice ran out before the deadline: the window gets its turn.
+    if (!wait::Expired(deadline)) wait::RunPump();
+    return 0;
+  }
+  return 1;
+}
+#endif
 
 std::string Line::SilenceText() const { return "sem resposta em " + WaitText(); }
 

@@ -139,6 +139,15 @@ class Line {
   std::string WaitText() const;
   // A whole reply came since the port was opened.
   bool AnsweredSinceOpen() const { return answered_; }
+  // For Read: one slice of the reply's wait (wait::Slice). The wait's first
+  // slice runs from the moment its deadline was set, the whole time-out,
+  // so that a reply that comes in one piece costs one read of the clock.
+  int ReadSlice(const QDeadlineTimer& deadline);
+  // For Read (POSIX only): waits one slice of the reply's wait for input on `fd`. 1: the
+  // descriptor is ready (input, or a hang-up: `revents` says which); 0: the
+  // slice ran out (the window's pump ran if time is left) or a signal came;
+  // -1: the wait failed (Fail said why).
+  int WaitReadable(int fd, const QDeadlineTimer& deadline, short& revents);
 
   std::string device_;
   std::string error_;
@@ -159,6 +168,7 @@ class Line {
   std::size_t inputFrom_ = 0, inputTo_ = 0;
   ReplyAssembler assembler_;
   LineReply reply_;
+  const QDeadlineTimer* freshDeadline_ = nullptr;  // Receive's deadline, until its first slice
 };
 
 // An unopened line of the kind `device` names: a network line for a port

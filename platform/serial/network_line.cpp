@@ -340,14 +340,9 @@ long NetworkLine::ReadRaw(char* into, std::size_t room, const QDeadlineTimer& de
     GoneAway();
     return -1;
   }
-  pollfd p{fd, POLLIN, 0};
-  const int ready = ::poll(&p, 1, wait::Slice(deadline));
-  if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("falha ao ler: ") + std::strerror(errno)), -1);
-  if (ready == 0) {
-    // A slice ran out before the deadline: the window gets its turn.
-    if (!wait::Expired(deadline)) wait::RunPump();
-    return 0;
-  }
+  short revents = 0;
+  const int ready = WaitReadable(fd, deadline, revents);
+  if (ready <= 0) return ready;
   const ssize_t got = ::recv(fd, into, room, 0);
   if (got > 0) return static_cast<long>(got);
   const int error = got < 0 ? errno : 0;

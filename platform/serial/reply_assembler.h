@@ -19,6 +19,10 @@ class ReplyAssembler {
   std::size_t Feed(std::string_view bytes);
   // Ready for the next reply; the text's storage is kept for it.
   void Reset();
+  // Swaps the text gathered into `into` (what `into` held is dropped at the
+  // next Reset): the reply changes hands without a copy, and both keep
+  // their room.
+  void HandTextTo(std::string& into) { into.swap(text_); }
 
   bool Complete() const { return complete_; }
   const std::string& Text() const { return text_; }  // at most 255 characters

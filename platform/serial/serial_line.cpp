@@ -239,19 +239,14 @@ long SerialLine::Read(char* into, std::size_t room, const QDeadlineTimer& deadli
   if (port_->bytesAvailable() > 0) return static_cast<long>(port_->read(into, static_cast<qint64>(room)));
 #ifdef Q_OS_UNIX
   const int fd = static_cast<int>(port_->handle());
-  pollfd p{fd, POLLIN, 0};
-  const int ready = ::poll(&p, 1, wait::Slice(deadline));
-  if (ready < 0) return errno == EINTR ? 0 : (Fail(std::string("falha ao ler: ") + std::strerror(errno)), -1);
-  if (ready == 0) {
-    // A slice ran out before the deadline: the window gets its turn.
-    if (!wait::Expired(deadline)) wait::RunPump();
-    return 0;
-  }
+  short revents = 0;
+  const int ready = WaitReadable(fd, deadline, revents);
+  if (ready <= 0) return ready;
   const ssize_t got = ::read(fd, into, room);
   if (got > 0) return static_cast<long>(got);
   const int error = got < 0 ? errno : 0;
   if (got < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)) return 0;
-  if ((got < 0 && GoneErrno(error)) || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+  if ((got < 0 && GoneErrno(error)) || (revents & (POLLHUP | POLLERR | POLLNVAL))) {
     GoneAway();
     return -1;
   }

@@ -416,7 +416,7 @@ TEST(Monitor, AStopLetsTheCommandInPassageGoToItsEndAndNoFurther) {
   ASSERT_TRUE(app->Write("3}\x1b.22}"));
   ASSERT_TRUE(printer.end->ReadUntil("3}"));
   ASSERT_TRUE(printer.end->Write(".+0000000}"));
-  EXPECT_TRUE(app->ReadUntil(".+0000000}"));
+  EXPECT_TRUE(app->ReadUntil(".+0000000}")) << "the application got [" << app->Got() << "]\n" << monitor.Err();
   EXPECT_EQ(monitor.Finish(), 0) << monitor.Err();
   printer.end->ReadAvailable();
   EXPECT_EQ(printer.end->Got(), "\x1b.23}");

@@ -183,6 +183,22 @@ TEST_F(JournalFile, AnEntryIsWrittenWholeOrNotAtAll) {
 
 // A line ends at LF, CR LF or a lone CR: three CR-separated lines are three
 // steps, never one raw step that sends them all. A NUL is an error.
+// A script's lines and a value's text are checked eight ASCII bytes at a
+// time: a bad sequence is found wherever it stands against those blocks,
+// and a good one that spans two of them passes.
+TEST(Utf8Check, EveryPositionAgainstTheEightByteBlocks) {
+  const std::string ascii(24, 'a');
+  const std::vector<std::string> bad = {"\x80", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"};
+  const std::string good = "\xC3\xA7\xE2\x82\xAC";  // "ç€"
+  for (std::size_t at = 0; at <= ascii.size(); ++at) {
+    for (const std::string& b : bad) {
+      const std::string text = ascii.substr(0, at) + b + ascii.substr(at);
+      EXPECT_FALSE(IsValidUtf8(text)) << "bad sequence at " << at;
+    }
+    EXPECT_TRUE(IsValidUtf8(ascii.substr(0, at) + good + ascii.substr(at))) << "good sequence at " << at;
+  }
+}
+
 TEST(ScriptLines, EveryLineEndEndsALineAndANulIsAnError) {
   const struct {
     std::string text;

@@ -186,6 +186,42 @@ TEST(PanelDefs, BoxesStartAsTheWindowShowsThem) {
   }
 }
 
+// Every record from StartRecord() stands over one shared start state: what
+// one record sets is its own, never its sibling's nor the next record's,
+// and a record compares by its values wherever each is held.
+TEST(PanelDefs, StartRecordsShareTheStartStateButNotTheirChanges) {
+  PanelRecord first = StartRecord();
+  const PanelRecord second = StartRecord();
+  const std::string box = "EdDescricao";
+  ASSERT_TRUE(first.HasText(box));
+  ASSERT_TRUE(first.HasToggle("Tavo1"));
+  const std::string startText = first.Text(box);
+  const bool startChecked = first.Checked("Tavo1");
+  first.SetText(box, "CAFE");
+  first.SetChecked("Tavo1", !startChecked);
+  first.SetText("NoSuchBox", "x");
+  EXPECT_EQ(first.Text(box), "CAFE");
+  EXPECT_EQ(first.Checked("Tavo1"), !startChecked);
+  EXPECT_TRUE(first.HasText("NoSuchBox"));
+  for (const PanelRecord& untouched : {second, StartRecord()}) {
+    EXPECT_EQ(untouched.Text(box), startText);
+    EXPECT_EQ(untouched.Checked("Tavo1"), startChecked);
+    EXPECT_FALSE(untouched.HasText("NoSuchBox"));
+  }
+  EXPECT_FALSE(first == second);
+  // The same values, one record holding them all itself.
+  PanelRecord flat = StartValues();
+  flat.SetText(box, "CAFE");
+  flat.SetChecked("Tavo1", !startChecked);
+  flat.SetText("NoSuchBox", "x");
+  EXPECT_TRUE(first == flat);
+  EXPECT_TRUE(second == StartValues());
+  // Set back to the start, a value is the start's again.
+  first.SetText(box, startText);
+  first.SetChecked("Tavo1", startChecked);
+  EXPECT_FALSE(first == second);  // "NoSuchBox" is still its own
+}
+
 TEST(PanelDefs, IndicatorComboHoldsItsThirtySevenItems) {
   const ControlDef* combo = FindControl("CBIndic09");
   ASSERT_NE(combo, nullptr);
