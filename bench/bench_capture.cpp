@@ -112,8 +112,8 @@ void BenchCapture::Tell(const ecf::capture::CaptureOutcome& outcome) {
   if (outcome.ending == Ending::Whole || outcome.ending == Ending::Stopped) return;
   vcl::MessageRequest request;
   request.text = FromUtf8(outcome.Rule().message);
-  request.detail = FromUtf8(ecf::capture::EndingDetail(outcome.ending, outcome.detail, outcome.filePath,
-                                                       outcome.fileKept, outcome.lines));
+  request.detail = FromUtf8(
+      ecf::capture::EndingDetail(outcome.ending, outcome.detail, outcome.filePath, outcome.fileKept, outcome.lines));
   request.icon = outcome.ending == Ending::FileError ? vcl::MessageIcon::Error : vcl::MessageIcon::Warning;
   vcl::ShowMessage(window_, request);
 }

@@ -14,8 +14,8 @@ struct CommandLine {
   Action action = Action::Run;
   std::string error;  // for Error: what is wrong, naming the argument
   ecf::link::LinkOptions options;
-  bool journal = true;       // --no-journal turns it off
-  std::string journalFile;   // --journal FILE: every entry there, not in the daily files
+  bool journal = true;      // --no-journal turns it off
+  std::string journalFile;  // --journal FILE: every entry there, not in the daily files
 };
 
 // Reads the arguments after the program's name (Qt's own already taken out).

@@ -59,8 +59,7 @@ std::string TwoDigits(int number) {
 
 }  // namespace
 
-FormAjuda::FormAjuda(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+FormAjuda::FormAjuda(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("FormAjuda");
   setWindowTitle(Ui("AJUDA"));
   setWindowIcon(GlyphIcon(Glyph::Help, 32));
@@ -89,9 +88,8 @@ FormAjuda::FormAjuda(QWidget* parent)
   SetAccessibleText(memoObs_, Ui("Ver também"), Ui("Os comandos relacionados a esta página"));
   SetAccessibleText(nomeComando_, Ui("Título da ajuda"));
 
-  const std::string programDir = QCoreApplication::instance()
-                                     ? QCoreApplication::applicationDirPath().toStdString()
-                                     : std::string();
+  const std::string programDir =
+      QCoreApplication::instance() ? QCoreApplication::applicationDirPath().toStdString() : std::string();
   folders_ = bench::HelpFolders(programDir);
 
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -172,8 +170,8 @@ void FormAjuda::FormActivate() {
   showPending_ = false;
   pageNumber_ = PageToBuild();
   ++pagesBuilt_;
-  for (QWidget* w : {static_cast<QWidget*>(nomeComando_), static_cast<QWidget*>(memo1_),
-                     static_cast<QWidget*>(memoObs_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(nomeComando_), static_cast<QWidget*>(memo1_), static_cast<QWidget*>(memoObs_)})
     w->setCursor(Qt::WaitCursor);
   const int number = NumberOf(pageNumber_);
   // A number without a title keeps the title of the page seen before.
@@ -183,8 +181,8 @@ void FormAjuda::FormActivate() {
     nomeComando_->SetCaption(Ui(kGuideCaption));  // the guide asked for from the index
   repaint();
   LoadHelpPage(number);
-  for (QWidget* w : {static_cast<QWidget*>(nomeComando_), static_cast<QWidget*>(memo1_),
-                     static_cast<QWidget*>(memoObs_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(nomeComando_), static_cast<QWidget*>(memo1_), static_cast<QWidget*>(memoObs_)})
     w->setCursor(Qt::ArrowCursor);
   memo1_->setFocus(Qt::OtherFocusReason);
 }

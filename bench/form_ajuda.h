@@ -63,7 +63,7 @@ class FormAjuda : public QWidget {
   void LoadHelpPage(int number);
 
  protected:
-  void showEvent(QShowEvent* event) override;  // FormShow
+  void showEvent(QShowEvent* event) override;     // FormShow
   void keyPressEvent(QKeyEvent* event) override;  // Esc closes, as the close box
 
  private:

@@ -273,7 +273,7 @@ void FormECF::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  FormActivate();  // the window's first activation, at start
+  FormActivate();     // the window's first activation, at start
   ShowJournalNote();  // where the exchanges go, for a few seconds
 }
 
@@ -625,7 +625,8 @@ bool FormECF::PortIsLive(int port) const { return openedPort_ == port && !link_.
 
 void FormECF::NameControls() {
   SetAccessibleText(btEnvia_, btEnvia_->text(), Ui("Envia à impressora o comando selecionado na paleta"));
-  SetAccessibleText(btCancela_, btCancela_->text(), Ui("Cancela a seleção do comando e interrompe uma leitura em curso"));
+  SetAccessibleText(btCancela_, btCancela_->text(),
+                    Ui("Cancela a seleção do comando e interrompe uma leitura em curso"));
   SetAccessibleText(memoComando_, Ui("Enviado"), Ui("O comando como foi enviado à impressora"));
   SetAccessibleText(memoResposta_, Ui("Resposta"), Ui("A resposta da impressora como chegou"));
   SetAccessibleText(memoTavo_, Ui("Captura"), Ui("As linhas da leitura capturada"));
@@ -655,9 +656,7 @@ class InputBlocker : public QObject {
       case QEvent::Shortcut:
       case QEvent::Wheel:
       case QEvent::ContextMenu:
-      case QEvent::Close:
-        event->ignore();
-        return true;
+      case QEvent::Close: event->ignore(); return true;
       default: return false;
     }
   }

@@ -105,7 +105,7 @@ class FormECF : public QWidget {
   void BtCancelaClick();
   void BtKalvoClick();
   void AJUDAClick();
-  void BtDiarioClick();  // the status bar's "Diário" and Ctrl+D
+  void BtDiarioClick();     // the status bar's "Diário" and Ctrl+D
   void ComClick(int port);  // Com1Click to Com5Click
   void RadioButton2Click();
   void RadioButton1Click();
@@ -126,8 +126,8 @@ class FormECF : public QWidget {
  private:
   void BuildRegions();
   void BuildResponseArea();
-  void Send();             // the second half of "&Executa"
-  void RunCaptureRule();   // rule 53 of "&Executa": the reading capture
+  void Send();            // the second half of "&Executa"
+  void RunCaptureRule();  // rule 53 of "&Executa": the reading capture
   void InstallCaptureHooks();
   void InstallHelp();
   void InstallSession();
@@ -176,8 +176,8 @@ class FormECF : public QWidget {
   bool sending_ = false;  // an exchange of Send() under way
   bool closeAfterCapture_ = false;
   int openedPort_ = 0;
-  int openedSeconds_ = 0;   // the time-out the open port was given
-  int lastPort_ = 0;        // the port opened last, open or not now
+  int openedSeconds_ = 0;  // the time-out the open port was given
+  int lastPort_ = 0;       // the port opened last, open or not now
   QTimer* noteTimer_ = nullptr;
   QString timedNote_;
   bool cancelaBeforeWait_ = false;

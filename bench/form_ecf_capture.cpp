@@ -60,7 +60,8 @@ void FormECF::InstallCaptureHooks() {
   if (QWidget* box = panels_->Control("EdTavoFim")) new EnterHook(box, [this] { EdTavoFimEnter(); });
 
   capture_ = new BenchCapture(record_, exchange_, this);
-  connect(capture_, &BenchCapture::BoxChanged, this, [this](const QString& box) { panels_->Refresh(box.toStdString()); });
+  connect(capture_, &BenchCapture::BoxChanged, this,
+          [this](const QString& box) { panels_->Refresh(box.toStdString()); });
   connect(capture_, &BenchCapture::BoxRefused, this, [this](const QString& box) { panels_->Focus(box.toStdString()); });
   connect(capture_, &BenchCapture::Starting, this, [this] {
     // While the capture runs its loop owns the link: the palette and the
@@ -90,8 +91,7 @@ void FormECF::InstallCaptureHooks() {
     repaint();
   });
   connect(capture_, &BenchCapture::Told, this, [this](const QString& text) { barra_->SetPanelText(2, text); });
-  connect(capture_, &BenchCapture::Recorded, this,
-          [this](const ecf::script::JournalCapture& entry) { Record(entry); });
+  connect(capture_, &BenchCapture::Recorded, this, [this](const ecf::script::JournalCapture& entry) { Record(entry); });
 }
 
 }  // namespace bench

@@ -46,7 +46,8 @@ Palette::Palette(vcl::BevelPanel* region) : QObject(region) {
     b->installEventFilter(this);
     const int number = entry->number;
     connect(b, &vcl::BevelPanel::Click, this, [this, number] { emit Clicked(number); });
-    connect(b, &vcl::BevelPanel::MouseUp, this, [this, number](Qt::MouseButton button) { emit Released(number, button); });
+    connect(b, &vcl::BevelPanel::MouseUp, this,
+            [this, number](Qt::MouseButton button) { emit Released(number, button); });
     buttons_[number] = b;
   }
   RaisePaletteButtons();

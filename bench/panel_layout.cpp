@@ -17,7 +17,7 @@
 namespace bench {
 namespace {
 
-constexpr int kRowHeight = 22;       // a box and the spacing under it
+constexpr int kRowHeight = 22;  // a box and the spacing under it
 constexpr int kColumnSpacing = 8;
 constexpr int kMargin = 2;
 constexpr int kRadiosPerRow = 8;     // one-letter choices, in rows of this many
@@ -30,7 +30,7 @@ struct Item {
   QLayout* layout = nullptr;  // a spanning layout (buttons in a row, a grid)
   bool span = false;
   int height = kRowHeight;
-  bool expanding = false;     // holds a field that takes the column's spare width
+  bool expanding = false;  // holds a field that takes the column's spare width
 };
 
 // Labels and group boxes are named after what they hold; the few that the
@@ -116,8 +116,8 @@ Item Builder::GroupItem(const std::vector<const ecf::ControlDef*>& toggles, bool
     longest = std::max(longest, t->label.size());
   }
   int perRow = 1;  // long captions (or a stacked block) one under the other
-  const bool fewAndShort = toggles.size() <= static_cast<std::size_t>(kRadiosPerRow) &&
-                           total <= static_cast<std::size_t>(kOneRowCaptions);
+  const bool fewAndShort =
+      toggles.size() <= static_cast<std::size_t>(kRadiosPerRow) && total <= static_cast<std::size_t>(kOneRowCaptions);
   if (!vertical && fewAndShort)
     perRow = static_cast<int>(toggles.size());
   else if (!vertical && longest <= 2)

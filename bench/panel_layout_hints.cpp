@@ -40,12 +40,10 @@ const std::map<std::string, std::vector<LayoutColumn>>& Hints() {
        {{Auto({"EdJornal", "EdSaltos", "Sim31", "Nao31"})},
         {Auto({"Atr31_1", "Cliche1", "Atr31_2", "Cliche2", "Atr31_3", "Cliche3", "Atr31_4", "Cliche4", "Atr31_5",
                "Cliche5"})}}},
-      {"Panel33",
-       {{Auto({"EdCodigo33", "EdTaxa33"}), Row({"BtAplicar33", "BtLimpar33"})}, {Auto({"EdDescricao33"})}}},
+      {"Panel33", {{Auto({"EdCodigo33", "EdTaxa33"}), Row({"BtAplicar33", "BtLimpar33"})}, {Auto({"EdDescricao33"})}}},
       {"Panel38",
        {{Auto({"Sim38", "Nao38", "EdLegenda38"}), Row({"BtAplicar38", "BtLimpar38"})}, {Auto({"EdDescricao38"})}}},
-      {"Panel39",
-       {{Auto({"CNF39", "EdLegenda39"}), Row({"Button1", "BtLimpar39"})}, {Auto({"EdDescricao39"})}}},
+      {"Panel39", {{Auto({"CNF39", "EdLegenda39"}), Row({"Button1", "BtLimpar39"})}, {Auto({"EdDescricao39"})}}},
       {"Panel47",
        {{Auto({"EdInclusao", "EdAlteracao", "EdExclusao", "EdLegenda47", "EdLegendaC47", "EdNovaLEgenda47"})},
         {Row({"BtAplicar46", "BtLImpar47"}), Auto({"EdDescricao47"})}}},
@@ -70,8 +68,7 @@ const std::map<std::string, std::vector<LayoutColumn>>& Hints() {
         {Stacked({"EdIA51", "EdIA251"}), Auto({"S51_cmc7", "N51_cmc7"})},
         {Stacked({"EdVersoA51", "EdVersoD51", "EdFrente51"})}}},
       // The reading type beside the range of the capture.
-      {"PanelTavo",
-       {{Auto({"Tavo1", "Tavo2", "Tavo3"})}, {Framed(" Seleção ", {"EdTavoIni", "EdTavoFim"})}}},
+      {"PanelTavo", {{Auto({"Tavo1", "Tavo2", "Tavo3"})}, {Framed(" Seleção ", {"EdTavoIni", "EdTavoFim"})}}},
   };
   return hints;
 }

@@ -125,7 +125,8 @@ QWidget* ParameterPanels::Build(const ecf::ControlDef& c, QWidget* panel) {
   // an unlabelled box (the text behind an attribute box) by its group or name.
   const QString label = FromCp1252(c.label), group = FromCp1252(c.group);
   const QString spoken = !label.trimmed().isEmpty() ? label : !group.trimmed().isEmpty() ? group : name;
-  SetAccessibleText(w, spoken, group.trimmed().isEmpty() || group == spoken ? QString() : group + QLatin1String(": ") + spoken);
+  SetAccessibleText(w, spoken,
+                    group.trimmed().isEmpty() || group == spoken ? QString() : group + QLatin1String(": ") + spoken);
   return w;
 }
 

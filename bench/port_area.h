@@ -25,7 +25,7 @@ class PortArea : public QObject {
   vcl::BevelPanel* Panel() const { return panel_; }
   QGroupBox* Porta() const { return porta_; }
   vcl::MaskedEdit* Tempo() const { return tempo_; }
-  QRadioButton* Com(int port) const;           // 1 to 5
+  QRadioButton* Com(int port) const;                  // 1 to 5
   QRadioButton* DsrDts() const { return dsrDts_; }    // RadioButton2
   QRadioButton* XonXoff() const { return xonXoff_; }  // RadioButton1
 
@@ -41,8 +41,8 @@ class PortArea : public QObject {
   // A click on the port radio that was checked already (no PortChecked):
   // the user asks for that port again, as after its device went away.
   void CheckedPortClicked(int port);
-  void DsrDtsChecked();        // RadioButton2Click
-  void XonXoffChecked();       // RadioButton1Click
+  void DsrDtsChecked();   // RadioButton2Click
+  void XonXoffChecked();  // RadioButton1Click
 
  private:
   vcl::BevelPanel* panel_ = nullptr;

@@ -24,10 +24,12 @@ bool Asks(int argc, char** argv, std::initializer_list<const char*> names) {
 
 // Qt's own options, which QApplication takes out of the arguments.
 bool IsQtOption(const std::string& arg) {
-  static const char* const kQtOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "style",
-                                           "stylesheet", "display", "geometry", "qwindowgeometry", "qwindowtitle",
-                                           "qwindowicon", "reverse", "session", "widgetcount", "nograb", "dograb"};
-  std::string name = arg.substr(arg.find_first_not_of('-') == std::string::npos ? arg.size() : arg.find_first_not_of('-'));
+  static const char* const kQtOptions[] = {"platform",        "platformpluginpath", "platformtheme", "plugin",
+                                           "style",           "stylesheet",         "display",       "geometry",
+                                           "qwindowgeometry", "qwindowtitle",       "qwindowicon",   "reverse",
+                                           "session",         "widgetcount",        "nograb",        "dograb"};
+  std::string name =
+      arg.substr(arg.find_first_not_of('-') == std::string::npos ? arg.size() : arg.find_first_not_of('-'));
   name = name.substr(0, name.find('='));
   for (const char* qt : kQtOptions)
     if (name == qt) return true;
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
   // Each port radio names the device behind it.
   for (int port = ecf::serial::kFirstPort; port <= ecf::serial::kLastPort; ++port)
     if (auto* radio = form.findChild<QWidget*>(QStringLiteral("Com%1").arg(port)))
-      radio->setToolTip(QStringLiteral("Com%1: %2").arg(port).arg(QString::fromStdString(link.Options().ports.DeviceOf(port))));
+      radio->setToolTip(
+          QStringLiteral("Com%1: %2").arg(port).arg(QString::fromStdString(link.Options().ports.DeviceOf(port))));
   // Ctrl-C, SIGTERM and SIGHUP close the window as its close box does: a
   // capture running then is interrupted and keeps its lines, the port is
   // closed, and the exit status says the reading was stopped.

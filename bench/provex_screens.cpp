@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A picture needs no display: it is drawn offscreen unless a platform is named.
-  if ((Asks(argc, argv, "--grab") || Asks(argc, argv, "--grab-diario")) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  if ((Asks(argc, argv, "--grab") || Asks(argc, argv, "--grab-diario")) &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talonex"));

@@ -134,36 +134,35 @@ void SessionFilter::setSourceModel(QAbstractItemModel* source) {
   QAbstractProxyModel::setSourceModel(source);
   if (source) {
     // The session appends at its end and lets go of its oldest rows.
-    connections_.push_back(connect(source, &QAbstractItemModel::rowsInserted, this,
-                                   [this](const QModelIndex&, int first, int last) {
-                                     std::vector<int> taken;
-                                     for (int row = first; row <= last; ++row)
-                                       if (Accepts(row)) taken.push_back(row);
-                                     if (taken.empty()) return;
-                                     const int at = static_cast<int>(rows_.size());
-                                     beginInsertRows({}, at, at + static_cast<int>(taken.size()) - 1);
-                                     rows_.insert(rows_.end(), taken.begin(), taken.end());
-                                     endInsertRows();
-                                   }));
-    connections_.push_back(connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                                   [this](const QModelIndex&, int, int last) {
-                                     leaving_ = static_cast<int>(
-                                         std::upper_bound(rows_.begin(), rows_.end(), last) - rows_.begin());
-                                     if (leaving_ > 0) beginRemoveRows({}, 0, leaving_ - 1);
-                                   }));
-    connections_.push_back(connect(source, &QAbstractItemModel::rowsRemoved, this,
-                                   [this](const QModelIndex&, int first, int last) {
-                                     rows_.erase(rows_.begin(), rows_.begin() + leaving_);
-                                     for (int& row : rows_) row -= last - first + 1;
-                                     if (leaving_ > 0) endRemoveRows();
-                                     leaving_ = 0;
-                                   }));
+    connections_.push_back(
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+          std::vector<int> taken;
+          for (int row = first; row <= last; ++row)
+            if (Accepts(row)) taken.push_back(row);
+          if (taken.empty()) return;
+          const int at = static_cast<int>(rows_.size());
+          beginInsertRows({}, at, at + static_cast<int>(taken.size()) - 1);
+          rows_.insert(rows_.end(), taken.begin(), taken.end());
+          endInsertRows();
+        }));
+    connections_.push_back(
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int, int last) {
+          leaving_ = static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), last) - rows_.begin());
+          if (leaving_ > 0) beginRemoveRows({}, 0, leaving_ - 1);
+        }));
+    connections_.push_back(
+        connect(source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+          rows_.erase(rows_.begin(), rows_.begin() + leaving_);
+          for (int& row : rows_) row -= last - first + 1;
+          if (leaving_ > 0) endRemoveRows();
+          leaving_ = 0;
+        }));
     connections_.push_back(connect(source, &QAbstractItemModel::modelReset, this, &SessionFilter::Refilter));
-    connections_.push_back(connect(source, &QAbstractItemModel::dataChanged, this,
-                                   [this](const QModelIndex& from, const QModelIndex& to) {
-                                     const QModelIndex a = mapFromSource(from), b = mapFromSource(to);
-                                     if (a.isValid() && b.isValid()) emit dataChanged(a, b);
-                                   }));
+    connections_.push_back(
+        connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+          const QModelIndex a = mapFromSource(from), b = mapFromSource(to);
+          if (a.isValid() && b.isValid()) emit dataChanged(a, b);
+        }));
   }
   Refilter();
 }

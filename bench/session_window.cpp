@@ -136,8 +136,8 @@ SessionWindow::SessionWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   connect(resend_, &QPushButton::clicked, this, &SessionWindow::SendAgain);
   connect(open_, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, Ui("Abrir diário"), QString(),
-                                                      Ui("Diários (*.ecf);;Todos os arquivos (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, Ui("Abrir diário"), QString(), Ui("Diários (*.ecf);;Todos os arquivos (*)"));
     if (path.isEmpty()) return;
     if (const QString error = OpenJournal(path); !error.isEmpty()) vcl::ShowMessage(this, error);
   });
@@ -152,7 +152,8 @@ void SessionWindow::Add(ecf::script::JournalRow row) { session_->Add(std::move(r
 
 QString SessionWindow::OpenJournal(const QString& path) {
   std::string text;
-  if (const std::string why = ecf::script::ReadRegularFile(path.toLocal8Bit().toStdString(), kMaxOpenedJournalBytes, text);
+  if (const std::string why =
+          ecf::script::ReadRegularFile(path.toLocal8Bit().toStdString(), kMaxOpenedJournalBytes, text);
       !why.empty())
     return Ui("Não foi possível abrir %1: %2")
         .arg(QString::fromStdString(ecf::TerminalText(path.toStdString())), QString::fromLocal8Bit(why.c_str()));
@@ -216,7 +217,8 @@ void SessionWindow::CopyRows() {
 QString SessionWindow::SaveAsScript(const QString& path) {
   std::vector<ecf::script::JournalRow> rows = SelectedRows();
   if (rows.empty())
-    for (int row = 0; row < filter_->rowCount(); ++row) rows.push_back(shown_->Row(filter_->mapToSource(filter_->index(row, 0)).row()));
+    for (int row = 0; row < filter_->rowCount(); ++row)
+      rows.push_back(shown_->Row(filter_->mapToSource(filter_->index(row, 0)).row()));
   QSaveFile file(path);
   const std::string text = ecf::script::ScriptOf(rows, "provex");
   if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||

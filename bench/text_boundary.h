@@ -8,9 +8,7 @@
 
 namespace bench {
 
-inline QString FromCp1252(const std::string& text) {
-  return QString::fromStdString(ecf::Utf8FromCp1252(text));
-}
+inline QString FromCp1252(const std::string& text) { return QString::fromStdString(ecf::Utf8FromCp1252(text)); }
 
 inline std::string ToCp1252(const QString& text) { return ecf::Cp1252FromUtf8(text.toStdString()); }
 

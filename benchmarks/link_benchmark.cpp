@@ -92,7 +92,7 @@ bool Block(const std::string& device, const std::string& command, const std::str
 }
 
 struct Run {
-  double ours = 0, raw = 0;  // medians, microseconds
+  double ours = 0, raw = 0;            // medians, microseconds
   double oursBlock = 0, rawBlock = 0;  // medians of the whole blocks' time a round trip, microseconds
   double Ratio() const { return ours / raw; }
   double BlockRatio() const { return oursBlock / rawBlock; }
@@ -133,18 +133,19 @@ void Summary(const char* name, const std::vector<Run>& runs) {
     blockRatios.push_back(r.BlockRatio());
   }
   const double median = Median(ratios);
-  std::printf("round trip   %-9s ratio ours/raw: median %.3f, spread %.3f to %.3f over %zu runs;"
-              " median ours %.1f us, raw %.1f us (target at most 1.05: %s)\n",
-              name, median, *std::min_element(ratios.begin(), ratios.end()),
-              *std::max_element(ratios.begin(), ratios.end()), runs.size(), Median(ours), Median(raw),
-              median <= 1.05 ? "met" : "NOT MET");
+  std::printf(
+      "round trip   %-9s ratio ours/raw: median %.3f, spread %.3f to %.3f over %zu runs;"
+      " median ours %.1f us, raw %.1f us (target at most 1.05: %s)\n",
+      name, median, *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+      runs.size(), Median(ours), Median(raw), median <= 1.05 ? "met" : "NOT MET");
   // The whole blocks' time: what a run of exchanges costs, the round trips
   // the machine delayed included.
   const double block = Median(blockRatios);
-  std::printf("round trip   %-9s whole blocks' time ours/raw: median %.3f, spread %.3f to %.3f (target at most "
-              "1.03: %s)\n",
-              name, block, *std::min_element(blockRatios.begin(), blockRatios.end()),
-              *std::max_element(blockRatios.begin(), blockRatios.end()), block <= 1.03 ? "met" : "NOT MET");
+  std::printf(
+      "round trip   %-9s whole blocks' time ours/raw: median %.3f, spread %.3f to %.3f (target at most "
+      "1.03: %s)\n",
+      name, block, *std::min_element(blockRatios.begin(), blockRatios.end()),
+      *std::max_element(blockRatios.begin(), blockRatios.end()), block <= 1.03 ? "met" : "NOT MET");
 }
 
 int RoundTrip() {
@@ -155,9 +156,10 @@ int RoundTrip() {
   }
   double load[1] = {-1};
   getloadavg(load, 1);
-  std::printf("round trip   %d runs pinned to core %d and %d unpinned, alternating; each run %d blocks of %d"
-              " round trips a side, medians; load average %.2f\n",
-              kRuns, PinnedCore(all), kRuns, kBlocks, kRoundTripsPerBlock, load[0]);
+  std::printf(
+      "round trip   %d runs pinned to core %d and %d unpinned, alternating; each run %d blocks of %d"
+      " round trips a side, medians; load average %.2f\n",
+      kRuns, PinnedCore(all), kRuns, kBlocks, kRoundTripsPerBlock, load[0]);
   std::vector<Run> pinned, unpinned;
   for (int i = 0; i < 2 * kRuns; ++i) {
     const bool pin = i % 2 == 0;
@@ -270,11 +272,12 @@ int Capture(const char* ecfctl, int runs) {
     std::fflush(stdout);
   }
   const double e = Median(ecfctlRuns), r = Median(rawRuns);
-  std::printf("capture      %d lines, %lld bytes on the wire at %d baud: wire %.2f s; medians of %d runs:"
-              " ecfctl capture %.2f s (spread %.2f to %.2f), raw loop %.2f s (spread %.2f to %.2f)\n",
-              lines, bytes, kCaptureBaud, wire, runs, e, *std::min_element(ecfctlRuns.begin(), ecfctlRuns.end()),
-              *std::max_element(ecfctlRuns.begin(), ecfctlRuns.end()), r,
-              *std::min_element(rawRuns.begin(), rawRuns.end()), *std::max_element(rawRuns.begin(), rawRuns.end()));
+  std::printf(
+      "capture      %d lines, %lld bytes on the wire at %d baud: wire %.2f s; medians of %d runs:"
+      " ecfctl capture %.2f s (spread %.2f to %.2f), raw loop %.2f s (spread %.2f to %.2f)\n",
+      lines, bytes, kCaptureBaud, wire, runs, e, *std::min_element(ecfctlRuns.begin(), ecfctlRuns.end()),
+      *std::max_element(ecfctlRuns.begin(), ecfctlRuns.end()), r, *std::min_element(rawRuns.begin(), rawRuns.end()),
+      *std::max_element(rawRuns.begin(), rawRuns.end()));
   std::printf("capture      ratio ecfctl/wire = %.3f (target at most 1.05: %s); raw loop/wire = %.3f\n", e / wire,
               e / wire <= 1.05 ? "met" : "NOT MET", r / wire);
   return 0;

@@ -132,9 +132,8 @@ bool OneRun(const Plan& plan, bool pinned, const cpu_set_t& all, Run& run) {
   const QString link = dir.filePath("pdv");
   QProcess monitor;
   monitor.setStandardOutputFile(dir.filePath("monitor.out"));
-  monitor.start(QStringLiteral(ECFCTL_PATH),
-                {"monitor", "--port", QString::fromStdString("1=" + behind.DevicePath()), "--app-link", link,
-                 "--timeout", "5"});
+  monitor.start(QStringLiteral(ECFCTL_PATH), {"monitor", "--port", QString::fromStdString("1=" + behind.DevicePath()),
+                                              "--app-link", link, "--timeout", "5"});
   monitor.setReadChannel(QProcess::StandardError);
   QByteArray err;
   while (!err.contains("Ctrl-C termina.") && monitor.waitForReadyRead(10000)) err += monitor.readAllStandardError();
@@ -179,13 +178,14 @@ void Summary(const Plan& plan, const char* mode, const std::vector<Run>& runs) {
     cpu.push_back(r.monitorCpuUs);
   }
   const double ratio = Median(ratios), plus = Median(added);
-  std::printf("%-10s %-9s ratio monitored/direct: median %.3f, spread %.3f to %.3f over %zu runs; median direct %.1f us,"
-              " monitored %.1f us, added %.1f us (spread %.1f to %.1f); monitor's processor time %.1f us an exchange"
-              " (target at most 1.10 and under 1000 us added: %s)\n",
-              plan.name, mode, ratio, *std::min_element(ratios.begin(), ratios.end()),
-              *std::max_element(ratios.begin(), ratios.end()), runs.size(), Median(direct), Median(monitored), plus,
-              *std::min_element(added.begin(), added.end()), *std::max_element(added.begin(), added.end()),
-              Median(cpu), ratio <= 1.10 && plus < 1000 ? "met" : "NOT MET");
+  std::printf(
+      "%-10s %-9s ratio monitored/direct: median %.3f, spread %.3f to %.3f over %zu runs; median direct %.1f us,"
+      " monitored %.1f us, added %.1f us (spread %.1f to %.1f); monitor's processor time %.1f us an exchange"
+      " (target at most 1.10 and under 1000 us added: %s)\n",
+      plan.name, mode, ratio, *std::min_element(ratios.begin(), ratios.end()),
+      *std::max_element(ratios.begin(), ratios.end()), runs.size(), Median(direct), Median(monitored), plus,
+      *std::min_element(added.begin(), added.end()), *std::max_element(added.begin(), added.end()), Median(cpu),
+      ratio <= 1.10 && plus < 1000 ? "met" : "NOT MET");
 }
 
 int Measure(const Plan& plan) {
@@ -194,9 +194,10 @@ int Measure(const Plan& plan) {
     std::perror("sched_getaffinity");
     return 1;
   }
-  std::printf("%-10s %d runs pinned to core %d and %d unpinned, alternating; each run %d blocks of %d round trips a"
-              " side (status, 23), medians; load average %s\n",
-              plan.name, plan.runs, PinnedCore(all), plan.runs, plan.blocks, plan.perBlock, LoadAverage().c_str());
+  std::printf(
+      "%-10s %d runs pinned to core %d and %d unpinned, alternating; each run %d blocks of %d round trips a"
+      " side (status, 23), medians; load average %s\n",
+      plan.name, plan.runs, PinnedCore(all), plan.runs, plan.blocks, plan.perBlock, LoadAverage().c_str());
   std::vector<Run> pinned, unpinned;
   for (int i = 0; i < 2 * plan.runs; ++i) {
     const bool pin = i % 2 == 0;
@@ -206,10 +207,11 @@ int Measure(const Plan& plan) {
       return 1;
     }
     (pin ? pinned : unpinned).push_back(run);
-    std::printf("%-10s run %2d %-9s median direct %8.1f us, monitored %8.1f us, ratio %.3f, added %.1f us,"
-                " monitor %.1f us of processor an exchange\n",
-                plan.name, i / 2 + 1, pin ? "pinned" : "unpinned", run.direct, run.monitored, run.Ratio(), run.Added(),
-                run.monitorCpuUs);
+    std::printf(
+        "%-10s run %2d %-9s median direct %8.1f us, monitored %8.1f us, ratio %.3f, added %.1f us,"
+        " monitor %.1f us of processor an exchange\n",
+        plan.name, i / 2 + 1, pin ? "pinned" : "unpinned", run.direct, run.monitored, run.Ratio(), run.Added(),
+        run.monitorCpuUs);
     std::fflush(stdout);
   }
   Pin(false, all);

@@ -107,7 +107,8 @@ class RawSocket {
         QThread::msleep(20);
       }
     }
-    static const unsigned char kOpening[] = {255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44, 255, 254, 1};
+    static const unsigned char kOpening[] = {255, 251, 0, 255, 253, 0,  255, 251, 3,
+                                             255, 253, 3, 255, 251, 44, 255, 254, 1};
     if (fd_ >= 0 && where.telnet) send(fd_, kOpening, sizeof kOpening, MSG_NOSIGNAL);
   }
   ~RawSocket() {
@@ -174,8 +175,8 @@ bool Block(const Where& where, const std::string& command, const std::string& ex
 }
 
 enum Side { kOursRfc, kRawRfc, kOursTcp, kRawTcp, kOursPty, kRawPty, kSides };
-const char* const kSideNames[kSides] = {"ours rfc2217", "raw via rfc2217", "ours tcp", "raw via tcp",
-                                        "ours pty", "raw pty"};
+const char* const kSideNames[kSides] = {"ours rfc2217", "raw via rfc2217", "ours tcp",
+                                        "raw via tcp",  "ours pty",        "raw pty"};
 
 struct Run {
   double median[kSides] = {};  // microseconds
@@ -222,14 +223,14 @@ bool OneRun(bool pinned, bool charDelay, const cpu_set_t& all, Run& run) {
   const std::string rfcUrl = s.server.Url(Accepter::Rfc2217), tcpUrl = s.server.Url(Accepter::Tcp);
   Samples samples[kSides];
   for (int block = 0; block < kBlocks; ++block) {
-    const bool ok = Block<Ours>(rfcUrl, command, expected, samples[kOursRfc]) &&
-                    Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Rfc2217), true}, command, expected,
-                                     samples[kRawRfc]) &&
-                    Block<Ours>(tcpUrl, command, expected, samples[kOursTcp]) &&
-                    Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Tcp), false}, command, expected,
-                                     samples[kRawTcp]) &&
-                    Block<Ours>(s.local.DevicePath(), command, expected, samples[kOursPty]) &&
-                    Block<bench_support::RawLoop>(s.local.DevicePath(), command, expected, samples[kRawPty]);
+    const bool ok =
+        Block<Ours>(rfcUrl, command, expected, samples[kOursRfc]) &&
+        Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Rfc2217), true}, command, expected,
+                         samples[kRawRfc]) &&
+        Block<Ours>(tcpUrl, command, expected, samples[kOursTcp]) &&
+        Block<RawSocket>(RawSocket::Where{s.server.Port(Accepter::Tcp), false}, command, expected, samples[kRawTcp]) &&
+        Block<Ours>(s.local.DevicePath(), command, expected, samples[kOursPty]) &&
+        Block<bench_support::RawLoop>(s.local.DevicePath(), command, expected, samples[kRawPty]);
     if (!ok) return false;
   }
   for (int side = 0; side < kSides; ++side) run.median[side] = Median(samples[side]) / 1000;
@@ -248,9 +249,10 @@ void Summary(const char* config, const char* mode, const std::vector<Run>& runs)
   };
   double lo = 0, hi = 0;
   const double target = spread(kOursRfc, kRawRfc, lo, hi);
-  std::printf("%-13s %-9s ours rfc2217 / raw via the same accepter: median %.3f, spread %.3f to %.3f over %zu runs"
-              " (target at most 1.10: %s)\n",
-              config, mode, target, lo, hi, runs.size(), target <= 1.10 ? "met" : "NOT MET");
+  std::printf(
+      "%-13s %-9s ours rfc2217 / raw via the same accepter: median %.3f, spread %.3f to %.3f over %zu runs"
+      " (target at most 1.10: %s)\n",
+      config, mode, target, lo, hi, runs.size(), target <= 1.10 ? "met" : "NOT MET");
   const double tcp = spread(kOursTcp, kRawTcp, lo, hi);
   std::printf("%-13s %-9s ours tcp / raw via the same accepter: median %.3f, spread %.3f to %.3f\n", config, mode, tcp,
               lo, hi);
@@ -303,9 +305,10 @@ int main(int argc, char** argv) {
     std::perror("sched_getaffinity");
     return 1;
   }
-  std::printf("network      %d runs pinned to core %d and %d unpinned, alternating, for each ser2net setting; each run"
-              " %d blocks of %d round trips a side (after %d to warm up), medians; load average %s\n",
-              runs, PinnedCore(all), runs, kBlocks, kRoundTripsPerBlock, kWarmUp, LoadAverage().c_str());
+  std::printf(
+      "network      %d runs pinned to core %d and %d unpinned, alternating, for each ser2net setting; each run"
+      " %d blocks of %d round trips a side (after %d to warm up), medians; load average %s\n",
+      runs, PinnedCore(all), runs, kBlocks, kRoundTripsPerBlock, kWarmUp, LoadAverage().c_str());
   std::fflush(stdout);
   int failed = Measure("default", true, runs, all);
   if (!failed) failed = Measure("no chardelay", false, runs, all);

@@ -78,9 +78,8 @@ Line StepOf(int i, bool distinct) {
     case 0: return {"17", {std::string("EdCGC17=") + cpf}, "+0000"};
     case 1:
       return {"01",
-              {std::string("EdCodigo=") + code, "EdQtde=2", "@EdQtde", std::string("EdUnitario=") + unit,
-               "@EdUnitario", std::string("EdTotal=") + total, "@EdTotal", std::string("EdDescricao=") + text,
-               "EdTributacao=T01"},
+              {std::string("EdCodigo=") + code, "EdQtde=2", "@EdQtde", std::string("EdUnitario=") + unit, "@EdUnitario",
+               std::string("EdTotal=") + total, "@EdTotal", std::string("EdDescricao=") + text, "EdTributacao=T01"},
               "+0000"};
     case 2: return {"10", {"EdCodigo10=01", std::string("EdValor10=") + total, "@EdValor10", "+BtAplica10"}, "+0000"};
     default: return {"12", {std::string("EdMsg6=") + message}, "+"};
@@ -290,12 +289,14 @@ int main(int argc, char** argv) {
   if (steps != kSteps + 1 || !reader.Errors().empty()) return 1;
 
   const double loadBefore = Load();
-  std::printf("script       %d steps a side a round, %d rounds a mode (pinned: both threads on core %d), load "
-              "average %.2f at the start\n",
-              kSteps, rounds, PinnedCore(all), loadBefore);
-  std::printf("script       processor time: one composition from actions %.2f us (the same four steps), %.2f us "
-              "(every step distinct); one reading of the script %.2f us/step\n",
-              composeSameUs, composeDistinctUs, parseUs);
+  std::printf(
+      "script       %d steps a side a round, %d rounds a mode (pinned: both threads on core %d), load "
+      "average %.2f at the start\n",
+      kSteps, rounds, PinnedCore(all), loadBefore);
+  std::printf(
+      "script       processor time: one composition from actions %.2f us (the same four steps), %.2f us "
+      "(every step distinct); one reading of the script %.2f us/step\n",
+      composeSameUs, composeDistinctUs, parseUs);
   for (int round = 0; round < 2 * rounds; ++round) {
     Mode& mode = modes[round % 2];
     if (!Pin(mode.pinned, all)) {
@@ -339,7 +340,9 @@ int main(int argc, char** argv) {
       if (side != kRaw && side != kRawDistinct)
         std::printf("; / its raw loop: median %.3f, spread %.3f to %.3f%s", ratio, Spread(mode.ratio[side], false),
                     Spread(mode.ratio[side], true),
-                    side == kBare ? "" : ratio <= 1.05 ? " (target at most 1.05: met)" : " (target at most 1.05: NOT MET)");
+                    side == kBare   ? ""
+                    : ratio <= 1.05 ? " (target at most 1.05: met)"
+                                    : " (target at most 1.05: NOT MET)");
       std::printf("\n");
     }
   }

@@ -23,8 +23,7 @@ constexpr EndingRule kRules[] = {
     {Ending::LineGone, kExitPort, "A porta serial deixou de responder; a leitura foi interrompida.", true},
     {Ending::Stopped, kExitStopped, "Leitura interrompida a pedido.", true},
     {Ending::FileError, kExitFile, "Erro no acesso a unidade", true},
-    {Ending::TooManyLines, kExitStopped,
-     "A leitura excedeu o limite de linhas; a leitura foi interrompida.", true},
+    {Ending::TooManyLines, kExitStopped, "A leitura excedeu o limite de linhas; a leitura foi interrompida.", true},
     {Ending::PortNotOpened, kExitPort, "Erro no acesso a porta.", false},
     {Ending::BadRequest, kExitUsage, "Pedido de leitura recusado; nada foi enviado.", false},
     {Ending::ClosedBeforeReading, kExitClosed, "Janela fechada antes de uma leitura.", false},
@@ -41,9 +40,7 @@ static_assert(EveryEndingInItsRow(), "the table of endings has one row per endin
 
 const EndingRule& RuleOf(Ending ending) { return kRules[static_cast<std::size_t>(ending)]; }
 
-std::string LinesText(std::size_t lines) {
-  return std::to_string(lines) + (lines == 1 ? " linha" : " linhas");
-}
+std::string LinesText(std::size_t lines) { return std::to_string(lines) + (lines == 1 ? " linha" : " linhas"); }
 
 namespace {
 

@@ -22,27 +22,27 @@ enum class Ending {
   TooManyLines,       // the reading passed the line limit (a printer that never ends)
   // Endings of the programs around a capture, in the same table so that
   // their exit statuses cannot clash with the capture's.
-  PortNotOpened,      // the port could not be opened: nothing sent
-  BadRequest,         // the command line or the range was refused: nothing sent
+  PortNotOpened,        // the port could not be opened: nothing sent
+  BadRequest,           // the command line or the range was refused: nothing sent
   ClosedBeforeReading,  // the window was closed before any reading (the last)
 };
 
 // Exit statuses of tavo and `ecfctl capture`.
 enum ExitStatus {
   kExitWhole = 0,
-  kExitPort = 1,          // the port could not be opened, or the line went away
-  kExitUsage = 2,         // the command line or the range was refused
-  kExitPrinter = 3,       // the printer refused, or answered what is no whole reply
-  kExitFile = 4,          // the file could not be written
-  kExitStopped = 5,       // stopped in mid-reading: by the user, a signal or a silent printer
-  kExitClosed = 6,        // the window was closed before a reading
+  kExitPort = 1,     // the port could not be opened, or the line went away
+  kExitUsage = 2,    // the command line or the range was refused
+  kExitPrinter = 3,  // the printer refused, or answered what is no whole reply
+  kExitFile = 4,     // the file could not be written
+  kExitStopped = 5,  // stopped in mid-reading: by the user, a signal or a silent printer
+  kExitClosed = 6,   // the window was closed before a reading
 };
 
 struct EndingRule {
   Ending ending;
   int exitStatus;
-  const char* message;    // UTF-8, for the user
-  bool interrupts;        // the printer may be in mid-reading: ESC ".41N}" goes out
+  const char* message;  // UTF-8, for the user
+  bool interrupts;      // the printer may be in mid-reading: ESC ".41N}" goes out
 };
 
 const EndingRule& RuleOf(Ending ending);

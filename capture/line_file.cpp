@@ -83,9 +83,12 @@ std::string DirectLineFile::Refusal(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return {};  // nothing there yet
   DirectLineFile file(path);
-  if (S_ISLNK(info.st_mode)) file.Fail(ELOOP);
-  else if (S_ISDIR(info.st_mode)) file.Fail(EISDIR);
-  else if (!S_ISREG(info.st_mode)) file.Fail(kNotRegular);  // a pipe would hold the reading up in open()
+  if (S_ISLNK(info.st_mode))
+    file.Fail(ELOOP);
+  else if (S_ISDIR(info.st_mode))
+    file.Fail(EISDIR);
+  else if (!S_ISREG(info.st_mode))
+    file.Fail(kNotRegular);  // a pipe would hold the reading up in open()
   return file.error_;
 }
 
@@ -128,7 +131,8 @@ bool DirectLineFile::Write(const std::string& line) {
   pending_ += "\r\n";
   if (const int error = WriteAll(fd_, pending_.data(), pending_.size())) {
     // A full disk leaves no torn line behind: the file ends at its last whole line.
-    if (regular_ && ::ftruncate(fd_, static_cast<off_t>(goodBytes_)) != 0) {}
+    if (regular_ && ::ftruncate(fd_, static_cast<off_t>(goodBytes_)) != 0) {
+    }
     return Fail(error);
   }
   goodBytes_ += static_cast<long long>(pending_.size());
@@ -211,7 +215,8 @@ bool ReplacingLineFile::Write(const std::string& line) {
   if (const int error = WriteAll(fd_, pending_.data(), pending_.size())) {
     // The file keeps its whole lines only.
     writeFailed_ = true;
-    if (::ftruncate(fd_, static_cast<off_t>(goodBytes_)) != 0) {}
+    if (::ftruncate(fd_, static_cast<off_t>(goodBytes_)) != 0) {
+    }
     return Fail(partial_, error);
   }
   goodBytes_ += static_cast<long long>(pending_.size());

@@ -56,7 +56,7 @@ class DirectLineFile : public LineSink {
 
   std::string path_;
   bool standardOutput_ = false;
-  bool regular_ = false;     // a regular file, which a failed write is cut back in
+  bool regular_ = false;  // a regular file, which a failed write is cut back in
   int fd_ = -1;
   bool opened_ = false;
   long long goodBytes_ = 0;  // the file's length up to its last whole line

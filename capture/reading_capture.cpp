@@ -74,23 +74,18 @@ void Run::End(Ending ending, const std::string& detail) {
 Run::Step Run::Judge(const LinkReply& reply, ParsedReply& parsed) {
   switch (reply.status) {
     case LinkReplyStatus::Gone:
-    case LinkReplyStatus::Failed:
-      End(Ending::LineGone, reply.reason);
-      return Step::Over;
+    case LinkReplyStatus::Failed: End(Ending::LineGone, reply.reason); return Step::Over;
     case LinkReplyStatus::Silent:
       End(out_.lines == 0 && !sink_.Kept() ? Ending::NoAnswer : Ending::StoppedAnswering, reply.reason);
       return Step::Over;
-    case LinkReplyStatus::Unterminated:
-      End(Ending::UnterminatedReply, reply.reason);
-      return Step::Over;
+    case LinkReplyStatus::Unterminated: End(Ending::UnterminatedReply, reply.reason); return Step::Over;
     case LinkReplyStatus::Overlong:
       // What came of it is kept as it came, never as a blank line.
       if (sink_.Kept() || sink_.Open()) WriteLine(reply.text);
       if (!ended_) End(Ending::CutReply, std::to_string(reply.text.size()) + " caracteres recebidos e guardados");
       return Step::Over;
     case LinkReplyStatus::Unknown:
-    case LinkReplyStatus::Complete:
-      break;
+    case LinkReplyStatus::Complete: break;
   }
   if (IsUnframed(reply.text)) {
     End(Ending::UnframedReply, "recebido " + Shown(reply.text));
@@ -104,9 +99,7 @@ Run::Step Run::Judge(const LinkReply& reply, ParsedReply& parsed) {
     return Step::Over;
   }
   switch (parsed.kind) {
-    case ReplyClass::EndOfReading:
-      printerEnded_ = true;
-      return Step::End;
+    case ReplyClass::EndOfReading: printerEnded_ = true; return Step::End;
     case ReplyClass::Error:
       if (hooks_.errorReply) hooks_.errorReply(parsed.text);
       return Step::ErrorLine;

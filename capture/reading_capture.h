@@ -48,11 +48,11 @@ struct CaptureHooks {
 
 struct CaptureOutcome {
   Ending ending = Ending::Whole;
-  std::size_t lines = 0;   // lines the capture wrote (a file's own lead line not counted)
-  bool fileKept = false;   // a file holds them
-  std::string filePath;    // where (the sink's Path() at the end)
-  std::string detail;      // UTF-8: the printer's words, the link's or the system's reason
-  bool errorLines = false; // error replies were written as lines
+  std::size_t lines = 0;    // lines the capture wrote (a file's own lead line not counted)
+  bool fileKept = false;    // a file holds them
+  std::string filePath;     // where (the sink's Path() at the end)
+  std::string detail;       // UTF-8: the printer's words, the link's or the system's reason
+  bool errorLines = false;  // error replies were written as lines
 
   const EndingRule& Rule() const { return RuleOf(ending); }
   int ExitStatus() const { return Rule().exitStatus; }

@@ -61,15 +61,15 @@ std::optional<ReadingKind> ReadingKindOf(std::string_view number) {
   return std::nullopt;
 }
 
-std::string ParseReadingRequest(ReadingKind kind, std::string_view start, std::string_view end,
-                                ReadingRequest& out) {
+std::string ParseReadingRequest(ReadingKind kind, std::string_view start, std::string_view end, ReadingRequest& out) {
   ReadingRequest request;
   request.kind = kind;
   if (kind != ReadingKind::LeituraX) {
     const bool byDates = kind == ReadingKind::ByDates;
     const std::string_view texts[] = {start, end};
     std::string* fields[] = {&request.start, &request.end};
-    const char* names[] = {byDates ? "a data inicial" : "a redução inicial", byDates ? "a data final" : "a redução final"};
+    const char* names[] = {byDates ? "a data inicial" : "a redução inicial",
+                           byDates ? "a data final" : "a redução final"};
     for (int i = 0; i < 2; ++i) {
       if (Carried(kind, texts[i], *fields[i])) continue;
       return std::string(names[i]) +

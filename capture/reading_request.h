@@ -38,8 +38,7 @@ std::optional<ReadingKind> ReadingKindOf(std::string_view number);
 // (padded to four), a date as DDMMYY, DD/MM/YY or DD/MM/YYYY (day and month
 // may have one digit) of a day that exists. "" with `out` set, or one
 // Portuguese message naming the end at fault and what it got.
-std::string ParseReadingRequest(ReadingKind kind, std::string_view start, std::string_view end,
-                                ReadingRequest& out);
+std::string ParseReadingRequest(ReadingKind kind, std::string_view start, std::string_view end, ReadingRequest& out);
 
 // The request a start command in capture form carries; none for any other
 // command, or a range that is not the carried form.

@@ -10,9 +10,7 @@
 
 namespace tavo {
 
-const char* CaptureFileName(ReadingType type) {
-  return type == ReadingType::ByDates ? "LEITURA.MFD" : "LEITURA.MFR";
-}
+const char* CaptureFileName(ReadingType type) { return type == ReadingType::ByDates ? "LEITURA.MFD" : "LEITURA.MFR"; }
 
 std::string StartCommand(ReadingType type, const std::string& start, const std::string& end) {
   ecf::capture::ReadingRequest request;
@@ -28,9 +26,7 @@ std::string RangeProblem(ReadingType type, const std::string& start, const std::
   return std::string(kBadRangeLead) + problem + ".";
 }
 
-std::string CaptureResult::Report() const {
-  return ecf::capture::EndingReport(end, detail, filePath, fileKept, lines);
-}
+std::string CaptureResult::Report() const { return ecf::capture::EndingReport(end, detail, filePath, fileKept, lines); }
 
 CaptureEngine::CaptureEngine(ecf::PrinterLinkBinding& link, CaptureHooks hooks)
     : link_(link), hooks_(std::move(hooks)) {}
@@ -83,9 +79,7 @@ CaptureResult CaptureEngine::Run(const CaptureRequest& request) {
   std::string errorShown;
   ecf::capture::CaptureHooks hooks;
   hooks.betweenLines = hooks_.processEvents;
-  hooks.stopRequested = [this] {
-    return interruptRequested_ || (hooks_.stopRequested && hooks_.stopRequested());
-  };
+  hooks.stopRequested = [this] { return interruptRequested_ || (hooks_.stopRequested && hooks_.stopRequested()); };
   hooks.errorReply = [&](const std::string& text) {
     AddLine(text);
     errorShown = text;

@@ -59,24 +59,26 @@ std::string HelpText() {
   text += "\n";
   text += kUsageComment;
   text += "\n\n";
-  text += "Uso: tavo [OPÇÕES] [PORTA INÍCIO FIM]\n"
-          "\n"
-          "Sem PORTA a janela espera pelo usuário. Com PORTA a leitura roda na hora e o\n"
-          "programa termina sozinho; as mensagens vão então para a saída de erro e, sem\n"
-          "tela, o programa roda na plataforma offscreen. Ctrl-C, SIGTERM ou SIGHUP no meio\n"
-          "da leitura a interrompem e gravam as linhas que chegaram.\n"
-          "  PORTA   número da porta (Com1 a Com5 são 1 a 5)\n"
-          "  INÍCIO  primeira redução (completada a quatro dígitos), ou uma data DDMMAA: um\n"
-          "          INÍCIO de exatamente seis caracteres faz uma leitura por datas\n"
-          "  FIM     última redução ou data, na mesma forma\n"
-          "A leitura vai para LEITURA.MFR (por reduções) ou LEITURA.MFD (por datas) na\n"
-          "unidade A:, substituindo uma anterior.\n"
-          "\n"
-          "Opções:\n"
-          "  --drive-a PASTA       a pasta que faz as vezes da unidade A: (padrão: a pasta atual)\n";
+  text +=
+      "Uso: tavo [OPÇÕES] [PORTA INÍCIO FIM]\n"
+      "\n"
+      "Sem PORTA a janela espera pelo usuário. Com PORTA a leitura roda na hora e o\n"
+      "programa termina sozinho; as mensagens vão então para a saída de erro e, sem\n"
+      "tela, o programa roda na plataforma offscreen. Ctrl-C, SIGTERM ou SIGHUP no meio\n"
+      "da leitura a interrompem e gravam as linhas que chegaram.\n"
+      "  PORTA   número da porta (Com1 a Com5 são 1 a 5)\n"
+      "  INÍCIO  primeira redução (completada a quatro dígitos), ou uma data DDMMAA: um\n"
+      "          INÍCIO de exatamente seis caracteres faz uma leitura por datas\n"
+      "  FIM     última redução ou data, na mesma forma\n"
+      "A leitura vai para LEITURA.MFR (por reduções) ou LEITURA.MFD (por datas) na\n"
+      "unidade A:, substituindo uma anterior.\n"
+      "\n"
+      "Opções:\n"
+      "  --drive-a PASTA       a pasta que faz as vezes da unidade A: (padrão: a pasta atual)\n";
   text += ecf::link::ProgramOptions::Usage(kGroups);
-  text += "\n"
-          "Saída:\n";
+  text +=
+      "\n"
+      "Saída:\n";
   using namespace ecf::capture;
   text += "  " + std::to_string(kExitWhole) + "  o arquivo foi gravado com a leitura inteira\n";
   text += "  " + std::to_string(kExitPort) + "  a porta não pôde ser aberta, ou a linha caiu no meio da leitura\n";

@@ -14,12 +14,12 @@ struct CommandLine {
   bool version = false;
   // The capture runs from the command line when PORT is given and not empty.
   bool capture = false;
-  std::string portText;   // as given; checked to be a whole number
+  std::string portText;  // as given; checked to be a whole number
   int port = 0;
   std::string startText;  // as given (UTF-8 from the terminal)
   std::string endText;
-  std::string driveDir;   // --drive-a DIR; "" = the current directory
-  int timeoutSeconds = 5; // --timeout N (0 to 99; 0 waits 1 s); --time-out is the older name
+  std::string driveDir;    // --drive-a DIR; "" = the current directory
+  int timeoutSeconds = 5;  // --timeout N (0 to 99; 0 waits 1 s); --time-out is the older name
   ecf::link::LinkOptions link;
 };
 

@@ -88,7 +88,6 @@ class TFormTavo : public QDialog {
   static constexpr int kWaitNoticeMs = 300;
 
  private:
-
   std::unique_ptr<tavo::CaptureEngine> engine_;
   vcl::EventPace pace_;  // the window's events between the lines
   tavo::CaptureResult result_;
@@ -103,7 +102,7 @@ class TFormTavo : public QDialog {
   std::function<const char*()> stopName_;
 
   // Program state.
-  int portText_ = 1;  // `PortText`: the checked radio's number
+  int portText_ = 1;       // `PortText`: the checked radio's number
   std::string startText_;  // `StartText`, cp1252
   std::string endText_;    // `EndText`, cp1252
 

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   // Each port radio names the device behind it.
   for (int port = ecf::serial::kFirstPort; port <= ecf::serial::kLastPort; ++port)
     if (auto* radio = form.findChild<QWidget*>(QStringLiteral("Com%1").arg(port)))
-      radio->setToolTip(QStringLiteral("Com%1: %2").arg(port).arg(QString::fromStdString(link.Options().ports.DeviceOf(port))));
+      radio->setToolTip(
+          QStringLiteral("Com%1: %2").arg(port).arg(QString::fromStdString(link.Options().ports.DeviceOf(port))));
   form.SetDriveDir(commandLine.driveDir);
   form.SetTimeoutSeconds(commandLine.timeoutSeconds);
   form.SetStopSource([] { return ecf::process::StopSignalled(); }, [] { return ecf::process::StopSignalName(); });

@@ -25,6 +25,8 @@ constexpr unsigned kFiscal = kChangesFiscalState;
 
 // Texts stand exactly as the users know them, odd blanks and spellings
 // included: tests and help pages compare them character for character.
+// One row a command, as the palette numbers them.
+// clang-format off
 constexpr Row kRows[] = {
     {1, "Esc01", "Registrar item vendido", "Panel01", "ESC.01 - Registrar item vendido", "VER TAMBÉM: Esc.17, Esc.10, Esc.12, Esc.02, Esc.03, Esc.04, Esc.05 ", kFiscal},
     {2, "Esc02", "Desconto sobre item anterior", "Panel02", "ESC.02 - Desconto sobre item anterior", "VER TAMBÉM: Esc.01, Esc.03", kFiscal},
@@ -82,6 +84,7 @@ constexpr Row kRows[] = {
     {66, nullptr, nullptr, nullptr, "Mensagens de ALERTA / ERRO do ECF ", nullptr},
     {77, nullptr, nullptr, nullptr, " Formato das Respostas do ECF", nullptr},
 };
+// clang-format on
 
 constexpr int kHighestNumber = 77;
 
@@ -120,8 +123,8 @@ std::string Caption(int number) {
 }
 
 struct Catalogue {
-  std::vector<CatalogueEntry> entries;               // ascending number
-  std::array<int, kHighestNumber + 1> slot{};        // number -> index + 1, 0 when absent
+  std::vector<CatalogueEntry> entries;         // ascending number
+  std::array<int, kHighestNumber + 1> slot{};  // number -> index + 1, 0 when absent
 };
 
 Catalogue Build() {
@@ -210,13 +213,13 @@ HelpIndexNode Size(const char* caption, HelpTextSize size, const char* objectNam
 
 std::vector<HelpIndexNode> BuildHelpIndex() {
   return {
-      Group("Comandos de Programação",
-            {Page("Esc.30 - Parâmetros de Venda", 30), Page("Esc.31 - Programação do Cabeçalho", 31),
-             Page("Esc.33 - Tabelas de Taxas", 33), Page("Esc.34 - Dados Cadastrais (Técnico)", 34),
-             Page("Esc.35 - Relógio", 35), Page("Esc.36 - Horário de Verão", 36),
-             Page("Esc.38 - Legenda de Operação Não Fiscal", 38),
-             Page("Esc.39 - Legenda de Modalidade de Pagamento", 39),
-             Page("Esc.41 - Confirma Comando/Interromper Leituras", 41), Page("Esc.47 - Legenda Não Fiscal", 47)}),
+      Group(
+          "Comandos de Programação",
+          {Page("Esc.30 - Parâmetros de Venda", 30), Page("Esc.31 - Programação do Cabeçalho", 31),
+           Page("Esc.33 - Tabelas de Taxas", 33), Page("Esc.34 - Dados Cadastrais (Técnico)", 34),
+           Page("Esc.35 - Relógio", 35), Page("Esc.36 - Horário de Verão", 36),
+           Page("Esc.38 - Legenda de Operação Não Fiscal", 38), Page("Esc.39 - Legenda de Modalidade de Pagamento", 39),
+           Page("Esc.41 - Confirma Comando/Interromper Leituras", 41), Page("Esc.47 - Legenda Não Fiscal", 47)}),
       Separator(),
       Group("Comandos Cupom Fiscal",
             {Page("Esc.01 - Registrar item vendido", 1), Page("Esc.02 - Desconto sobre item anterior", 2),
@@ -240,13 +243,12 @@ std::vector<HelpIndexNode> BuildHelpIndex() {
             {Page("Esc.08 - Impressão de Texto Não Fiscal", 8), Page("Esc.12 - Fechar Cupom", 12),
              Page("Esc.13 - Leitura X", 13), Page("Esc.14 - Redução  Z", 14)}),
       Group("Comandos de Leituras",
-            {Page("Esc.15 - Leitura da MF por faixa de redução", 15), Page("Esc.16 - Leitura da MF por faixa de data", 16),
-             Page("Esc.18 - Leitura dos parâmetros do ECF", 18),
+            {Page("Esc.15 - Leitura da MF por faixa de redução", 15),
+             Page("Esc.16 - Leitura da MF por faixa de data", 16), Page("Esc.18 - Leitura dos parâmetros do ECF", 18),
              Page("Esc.41 - Confirma Comando/Interromper Leituras", 41)}),
-      Group("Comandos de Status",
-            {Page("Esc.23 - Status da Impressora", 23), Page("Esc.27 - Leitura de Totais", 27),
-             Page("Esc.28 - Status da Transação", 28), Page("Esc.29 -Leitura de Tabelas", 29),
-             Page("Esc.46 - Leitura do formato do cheque", 46)}),
+      Group("Comandos de Status", {Page("Esc.23 - Status da Impressora", 23), Page("Esc.27 - Leitura de Totais", 27),
+                                   Page("Esc.28 - Status da Transação", 28), Page("Esc.29 -Leitura de Tabelas", 29),
+                                   Page("Esc.46 - Leitura do formato do cheque", 46)}),
       Group("Comandos de Cheque",
             {Page("Esc.24 - Impressão de Cheques", 24), Page("Esc.25 - Fechar Impressão Folha Solta", 25),
              Page("Esc.44 - Altera dados do cheque", 44), Page("Esc.45 - Altera formato do cheque", 45),
@@ -256,17 +258,15 @@ std::vector<HelpIndexNode> BuildHelpIndex() {
       Group("Status da Gaveta",
             {Page("Esc.21 - Abrir Gaveta", 21), Page("Esc.22 - Status da Gaveta", 22),
              Page("Esc.42 - Abrir Gaveta acoplada ao ECF", 42), Page("Esc.43 - Status Gaveta acoplada ao ECF", 43)}),
-      Group("Outros Comandos",
-            {Page("Esc.40 - Logotipo do Logista", 40), Page("Esc.50 - Parâmetros não fiscais", 50),
-             Page("Esc.06 - Tranferência entre formas de pagamento", 6)}),
+      Group("Outros Comandos", {Page("Esc.40 - Logotipo do Logista", 40), Page("Esc.50 - Parâmetros não fiscais", 50),
+                                Page("Esc.06 - Tranferência entre formas de pagamento", 6)}),
       Separator(),
       Page("Mensagens de Erro", 66),
       Page("Respostas do ECF", 77),
       Separator(),
-      Group("Configuração da Ajuda",
-            {Size("Pequeno", HelpTextSize::Pequeno, "Pequeno1", true),
-             Size("Médio", HelpTextSize::Medio, "Mdio1", false),
-             Size("Grande", HelpTextSize::Grande, "Grande1", false)}),
+      Group("Configuração da Ajuda", {Size("Pequeno", HelpTextSize::Pequeno, "Pequeno1", true),
+                                      Size("Médio", HelpTextSize::Medio, "Mdio1", false),
+                                      Size("Grande", HelpTextSize::Grande, "Grande1", false)}),
   };
 }
 

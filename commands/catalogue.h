@@ -22,17 +22,17 @@ enum CommandTrait : unsigned {
 };
 
 struct CatalogueEntry {
-  int number = 0;               // 1-31, 33-36, 38-53, 66 or 77
-  std::string control;          // palette button's object name ("Esc01", "ESc31", "TAVO"); "" for 66 and 77
-  std::string handlerStem;      // stem of its Click/MouseUp handlers ("Esc31" for ESc31); "" for 66 and 77
-  std::string caption;          // "Esc.01" ... "Esc.52", "TAVO"; "" for 66 and 77
-  std::string hint;             // tooltip and status-bar text; "" for 66 and 77
-  std::string panel;            // "Panel01" ... "PanelTavo"; "" when the command has no panel
-  std::optional<std::string> helpTitle;       // none: the help window keeps its previous title
+  int number = 0;                        // 1-31, 33-36, 38-53, 66 or 77
+  std::string control;                   // palette button's object name ("Esc01", "ESc31", "TAVO"); "" for 66 and 77
+  std::string handlerStem;               // stem of its Click/MouseUp handlers ("Esc31" for ESc31); "" for 66 and 77
+  std::string caption;                   // "Esc.01" ... "Esc.52", "TAVO"; "" for 66 and 77
+  std::string hint;                      // tooltip and status-bar text; "" for 66 and 77
+  std::string panel;                     // "Panel01" ... "PanelTavo"; "" when the command has no panel
+  std::optional<std::string> helpTitle;  // none: the help window keeps its previous title
   std::optional<std::string> crossReference;  // none: the cross-reference box stays empty
-  int left = 0;                 // button's place within the palette region; 0/0 off the palette
+  int left = 0;                               // button's place within the palette region; 0/0 off the palette
   int top = 0;
-  unsigned traits = 0;          // CommandTrait bits
+  unsigned traits = 0;  // CommandTrait bits
 
   bool OnPalette() const { return !control.empty(); }
   bool Has(CommandTrait trait) const { return (traits & trait) != 0; }
@@ -61,12 +61,12 @@ enum class HelpTextSize { Pequeno, Medio, Grande };
 
 struct HelpIndexNode {
   HelpIndexKind kind = HelpIndexKind::Separator;
-  std::string caption;                   // cp1252
-  int number = 0;                        // Page only
+  std::string caption;                        // cp1252
+  int number = 0;                             // Page only
   HelpTextSize size = HelpTextSize::Pequeno;  // TextSize only
-  std::string objectName;                // TextSize only: "Pequeno1", "Mdio1", "Grande1"
-  bool checkedAtStart = false;           // TextSize only: "Pequeno"
-  std::vector<HelpIndexNode> children;   // Group only, top to bottom
+  std::string objectName;                     // TextSize only: "Pequeno1", "Mdio1", "Grande1"
+  bool checkedAtStart = false;                // TextSize only: "Pequeno"
+  std::vector<HelpIndexNode> children;        // Group only, top to bottom
 };
 
 // The top-level items of AjudaTotal, top to bottom.

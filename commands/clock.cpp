@@ -49,8 +49,7 @@ DateTime SettableClock::Now() const {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&now, &local);
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec};
+  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 SettableClock& AppClock() {
@@ -86,8 +85,7 @@ std::optional<DateTime> ParseDate(const std::string& text) {
   d.month = std::stoi(parts[1]);
   d.year = std::stoi(parts[2]);
   if (parts[2].size() == 2) d.year += d.year < 50 ? 2000 : 1900;  // the usual two-digit window
-  if (d.year < 1 || !DateExists(d.year, d.month, d.day))
-    return std::nullopt;
+  if (d.year < 1 || !DateExists(d.year, d.month, d.day)) return std::nullopt;
   return d;
 }
 

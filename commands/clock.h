@@ -35,9 +35,9 @@ SettableClock& AppClock();
 // lines and the clock lines of scripts.
 void FixClock(SettableClock& clock, const std::optional<DateTime>& date, const std::optional<DateTime>& time);
 
-std::string ShortDate(const DateTime& t);      // DD/MM/YYYY
-std::string ShortDateYY(const DateTime& t);    // DD/MM/YY
-std::string TimeText(const DateTime& t);       // HH:MM:SS
+std::string ShortDate(const DateTime& t);    // DD/MM/YYYY
+std::string ShortDateYY(const DateTime& t);  // DD/MM/YY
+std::string TimeText(const DateTime& t);     // HH:MM:SS
 
 // The one calendar of the system (the bench's and the capture's date checks,
 // the emulated printer's clock): true when the day exists in the Gregorian

@@ -58,21 +58,25 @@ struct ChequeNames {
   const char* date;
 };
 std::vector<Field> Cheque(const ChequeNames& n) {
-  return {Digits(n.bank, 3),      Digits(n.amount, 12),  Choice("informacoes", "SN "), Text(n.line1, 60),
-          Text(n.line2, 60),      Choice("digitos_ano", "1234"), Digits(n.date, 8)};
+  return {Digits(n.bank, 3), Digits(n.amount, 12), Choice("informacoes", "SN "),
+          Text(n.line1, 60), Text(n.line2, 60),    Choice("digitos_ano", "1234"),
+          Digits(n.date, 8)};
 }
 
 std::vector<CommandLayout> Build() {
-  const std::vector<Field> item = {Text("EdCodigo", 13),    Digits("EdQtde", 7),      Digits("EdUnitario", 9),
-                                   Digits("EdTotal", 12),   Text("EdDescricao", 24),  Text("EdTributacao", 3)};
+  const std::vector<Field> item = {Text("EdCodigo", 13),  Digits("EdQtde", 7),     Digits("EdUnitario", 9),
+                                   Digits("EdTotal", 12), Text("EdDescricao", 24), Text("EdTributacao", 3)};
   auto itemAnd = [&item](Field more) {
     std::vector<Field> fields = item;
     fields.push_back(more);
     return Fixed(fields);
   };
   std::vector<Field> header = {Flag("EdJornal"), Digits("EdSaltos", 1), Flag("Sim31")};
-  static const char* const kCliche[5][2] = {{"Atr31_1", "Cliche1"}, {"Atr31_2", "Cliche2"}, {"Atr31_3", "Cliche3"},
-                                            {"Atr31_4", "Cliche4"}, {"Atr31_5", "Cliche5"}};
+  static const char* const kCliche[5][2] = {{"Atr31_1", "Cliche1"},
+                                            {"Atr31_2", "Cliche2"},
+                                            {"Atr31_3", "Cliche3"},
+                                            {"Atr31_4", "Cliche4"},
+                                            {"Atr31_5", "Cliche5"}};
   for (const auto& line : kCliche) {
     header.push_back(Text(line[0], 1));
     header.push_back(Text(line[1], 40));
@@ -90,7 +94,8 @@ std::vector<CommandLayout> Build() {
   }
   for (const char* column : {"EdColDia", "EdColMEs", "EdColAno"}) format.push_back(Digits(column, 2));
   std::vector<Field> chequeWithCmc7 = {Flag("S51_cmc7")};
-  for (const Field& f : Cheque({"EdBanco51", "EdValor51", "EdIA51", "EdIA251", "EdData51"})) chequeWithCmc7.push_back(f);
+  for (const Field& f : Cheque({"EdBanco51", "EdValor51", "EdIA51", "EdIA251", "EdData51"}))
+    chequeWithCmc7.push_back(f);
   const Field capture = Choice("captura", "#");
 
   return {
@@ -112,12 +117,14 @@ std::vector<CommandLayout> Build() {
       // Payments: mode, value, and optionally "{" and two text lines.
       {10,
        {List({},
-             {Digits("EdCodigo10", 2), Digits("EdValor10", 12), Optional(Mark("textos", "{")),
-              Text("EdTexto10", 40), Text("EdTexto10_1", 40)},
+             {Digits("EdCodigo10", 2), Digits("EdValor10", 12), Optional(Mark("textos", "{")), Text("EdTexto10", 40),
+              Text("EdTexto10_1", 40)},
              0)}},
       {11, {Fixed({Digits("EdCodigo11", 2), Digits("EdPerc11", 4), Digits("EdValor11", 11), Flag("Sim11")})}},
       // Nothing, or the second-coupon flag and up to eight message lines.
-      {12, {kNone, List({Flag("Sim2_12")}, {Part("atributo", FieldKind::Any, 1), Part("mensagem", FieldKind::Any, 40)}, 0, 8)}},
+      {12,
+       {kNone,
+        List({Flag("Sim2_12")}, {Part("atributo", FieldKind::Any, 1), Part("mensagem", FieldKind::Any, 40)}, 0, 8)}},
       {17, {Fixed({Text("EdCGC17", 20)})}},
       // "00", a receipt of its own; or title, C.O.O., mode, CPF/CGC, installments.
       {19,
@@ -149,8 +156,8 @@ std::vector<CommandLayout> Build() {
       // Programming.
       {30,
        {Fixed({Flag("Sim30"), Digits("EdECF", 3), Flag("Sim30_1"), Flag("Sim30_2"), Text("EdCifrao", 5),
-               Digits("EdItens", 4), Text("edCNPJ31", 10), Text("edie31", 10), Text("edim31", 10),
-               Text("edcpf31", 10), Flag("SIOF"), Flag("Siss")})}},
+               Digits("EdItens", 4), Text("edCNPJ31", 10), Text("edie31", 10), Text("edim31", 10), Text("edcpf31", 10),
+               Flag("SIOF"), Flag("Siss")})}},
       {31, {Fixed(header)}},
       // Entries of a code (not blank) and a rate.
       {33, {List({}, {Box("EdCodigo33", FieldKind::NotBlank, 3), Digits("EdTaxa33", 4)}, 1)}},
@@ -176,7 +183,8 @@ std::vector<CommandLayout> Build() {
       {24, {Fixed(Cheque({"EdBanco", "EdValor24", "EdTexto1", "Edtexto2", "EdData24"}))}},
       {25, {kNone}},
       {26, {kNone}},
-      {44, {Fixed({Text("EdFavorecido", 80), Text("EdMunicipio", 30), Text("EdMoedaSing", 20), Text("EdMoedaPlur", 20)})}},
+      {44,
+       {Fixed({Text("EdFavorecido", 80), Text("EdMunicipio", 30), Text("EdMoedaSing", 20), Text("EdMoedaPlur", 20)})}},
       {45, {Fixed(format)}},
       {46, {Fixed({Flag("Sim46"), Digits("EdNumero46", 3)})}},
       {48, {Fixed({Choice("tabela", "SNP")})}},
@@ -217,8 +225,7 @@ std::string Characters(std::size_t n) { return std::to_string(n) + (n == 1 ? " c
 std::string Misfit(const Field& f, std::string_view text, std::size_t& at) {
   at = 0;
   switch (f.kind) {
-    case FieldKind::Any:
-      return {};
+    case FieldKind::Any: return {};
     case FieldKind::NotBlank:
       if (text.find_first_not_of(' ') != std::string_view::npos) return {};
       return "está em branco";
@@ -251,7 +258,8 @@ std::string Misfit(const Field& f, std::string_view text, std::size_t& at) {
       at = end == 0 ? 0 : text.find_first_not_of(' ', end);
       if (end > 0 && at == std::string_view::npos) return {};
       return Shown(text[at]) + " onde a impressora espera " +
-             (blankTakes ? "brancos ou um número (algarismos, depois brancos)" : "um número (algarismos, depois brancos)");
+             (blankTakes ? "brancos ou um número (algarismos, depois brancos)"
+                         : "um número (algarismos, depois brancos)");
     }
   }
   return {};
@@ -380,7 +388,8 @@ class FormMatcher {
 const std::vector<CommandLayout>& CommandLayouts() {
   static const std::vector<CommandLayout> layouts = [] {
     std::vector<CommandLayout> all = Build();
-    std::sort(all.begin(), all.end(), [](const CommandLayout& a, const CommandLayout& b) { return a.number < b.number; });
+    std::sort(all.begin(), all.end(),
+              [](const CommandLayout& a, const CommandLayout& b) { return a.number < b.number; });
     return all;
   }();
   return layouts;

@@ -33,11 +33,11 @@ enum class FieldKind {
 
 struct Field {
   FieldKind kind = FieldKind::Any;
-  int width = 1;            // characters; for a field of varying width, the most
-  int minWidth = -1;        // -1: exactly `width`; else the fewest (Digits, Hex and UpTo only)
+  int width = 1;             // characters; for a field of varying width, the most
+  int minWidth = -1;         // -1: exactly `width`; else the fewest (Digits, Hex and UpTo only)
   const char* allowed = "";  // OneOf: the characters; Literal: the text; UpTo: its stop character
   const char* name = "";
-  bool control = false;      // `name` is the object name of a control of the command's panel
+  bool control = false;        // `name` is the object name of a control of the command's panel
   bool opensOptional = false;  // in an entry: this field and the rest of the entry come only
                                // when this (Literal) field is there
 
@@ -66,7 +66,7 @@ const CommandLayout* FindLayout(int number);
 // One field of a body cut by the form it matched.
 struct CutField {
   const Field* field = nullptr;
-  std::string_view text;  // within the body given to MatchLayout
+  std::string_view text;   // within the body given to MatchLayout
   std::size_t offset = 0;  // where it starts in the body
   int entry = 0;           // 0 for the form's own fields, 1 and on for its entries
 };
@@ -75,8 +75,8 @@ struct CutField {
 // into the body) and why, in Portuguese (UTF-8).
 struct LayoutProblem {
   int form = 0;
-  std::string field;     // the field's name; "" when the body has characters past the form's last field
-  int entry = 0;         // as in CutField
+  std::string field;  // the field's name; "" when the body has characters past the form's last field
+  int entry = 0;      // as in CutField
   std::size_t offset = 0;
   std::string why;
 

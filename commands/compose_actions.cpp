@@ -42,7 +42,8 @@ char TakenAt(const ecf::EditMask& mask, const std::string& display, std::size_t 
   std::string candidate = display;
   candidate[i] = c;
   const std::string laid = mask.DisplayFromText(mask.TextFromDisplay(candidate));
-  if (i >= laid.size() || std::toupper(static_cast<unsigned char>(laid[i])) != std::toupper(static_cast<unsigned char>(c)))
+  if (i >= laid.size() ||
+      std::toupper(static_cast<unsigned char>(laid[i])) != std::toupper(static_cast<unsigned char>(c)))
     return '\0';
   return laid[i];
 }
@@ -166,9 +167,8 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
         int lost = 0;
         const std::string typed = TypeThroughMask(control->mask, text, lost);
         if (lost > 0)
-          warnings.push_back("a máscara de '" + name + "' (" + control->mask + ") não aceitou " +
-                             std::to_string(lost) + " caractere(s) de '" + value + "'; o campo ficou com '" +
-                             Utf8FromCp1252(typed) + "'");
+          warnings.push_back("a máscara de '" + name + "' (" + control->mask + ") não aceitou " + std::to_string(lost) +
+                             " caractere(s) de '" + value + "'; o campo ficou com '" + Utf8FromCp1252(typed) + "'");
         record.SetText(name, typed);
       } else {
         record.SetText(name, text);
@@ -191,10 +191,9 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   }
   out.warnings = std::move(warnings);
   if (!FitsCommandBuffer(out.command.text, out.command.continuation))
-    out.warnings.push_back("o comando tem " +
-                           std::to_string(out.command.text.size() + out.command.continuation.size()) +
-                           " caracteres, mais que os " + std::to_string(kCommandBufferChars) +
-                           " que 'ecfctl send' aceita");
+    out.warnings.push_back(
+        "o comando tem " + std::to_string(out.command.text.size() + out.command.continuation.size()) +
+        " caracteres, mais que os " + std::to_string(kCommandBufferChars) + " que 'ecfctl send' aceita");
   return out;
 }
 

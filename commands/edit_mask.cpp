@@ -339,7 +339,8 @@ std::optional<std::string> EditMask::DisplayFromPaste(std::string_view pasted) c
     if (!slot.literal) inputs.push_back(&slot);
   std::string data;
   for (char c : text) {
-    const bool literal = std::any_of(slots_.begin(), slots_.end(), [c](const Slot& s) { return s.literal && s.ch == c; });
+    const bool literal =
+        std::any_of(slots_.begin(), slots_.end(), [c](const Slot& s) { return s.literal && s.ch == c; });
     if (literal) continue;
     if (data.size() >= inputs.size() || !Accepts(*inputs[data.size()], c)) return std::nullopt;
     data += Cased(*inputs[data.size()], c);

@@ -95,7 +95,7 @@ class EditMask {
   enum class Case { Keep, Upper, Lower };
   struct Slot {
     bool literal = false;
-    char ch = ' ';   // the literal, or the mask character of an input position
+    char ch = ' ';  // the literal, or the mask character of an input position
     Case letterCase = Case::Keep;
   };
 

@@ -18,8 +18,8 @@ bool DecodedCommand::StartsReading() const {
 
 DecodedCommand DecodeCommand(std::string_view command) {
   DecodedCommand out;
-  out.framed = command.size() >= 5 && command[0] == kEsc && command[1] == '.' &&
-               command.find('}') == command.size() - 1;
+  out.framed =
+      command.size() >= 5 && command[0] == kEsc && command[1] == '.' && command.find('}') == command.size() - 1;
   if (!out.framed) {
     out.problem = "não é um quadro de comando (ESC \".\" NN ... \"}\", um só \"}\", no fim)";
     return out;
@@ -34,7 +34,8 @@ DecodedCommand DecodeCommand(std::string_view command) {
     return out;
   }
   if (IsDigits(out.number)) out.numeric = (out.number[0] - '0') * 10 + (out.number[1] - '0');
-  if (const CatalogueEntry* entry = Lookup(out.numeric); entry && !entry->hint.empty()) out.name = Utf8FromCp1252(entry->hint);
+  if (const CatalogueEntry* entry = Lookup(out.numeric); entry && !entry->hint.empty())
+    out.name = Utf8FromCp1252(entry->hint);
   const CommandLayout* layout = out.numeric >= 0 ? FindLayout(out.numeric) : nullptr;
   if (!layout) {
     out.problem = "comando " + out.number + " desconhecido pela impressora";
@@ -67,8 +68,8 @@ DecodedReply DecodeReply(std::string_view reply) {
   out.kind = ParseReply(reply).kind;
   out.status = reply.size() >= 2 ? reply[1] : 0;
   const bool brace = !reply.empty() && reply.back() == '}' && reply.find('}') == reply.size() - 1;
-  out.framed = reply.size() >= 7 && reply[0] == '.' && brace &&
-               (out.status == '+' || out.status == '-' || out.status == ']');
+  out.framed =
+      reply.size() >= 7 && reply[0] == '.' && brace && (out.status == '+' || out.status == '-' || out.status == ']');
   if (reply.size() >= 2) out.code = std::string(reply.substr(2, 4));
   if (reply.size() > 6) {
     const std::size_t end = reply.find('}');

@@ -15,9 +15,9 @@
 namespace ecf {
 
 struct DecodedField {
-  std::string name;    // see commands/command_layouts.h
-  std::string value;   // as sent
-  int entry = 0;       // 0 for the form's own fields, 1 and on for a list's entries
+  std::string name;      // see commands/command_layouts.h
+  std::string value;     // as sent
+  int entry = 0;         // 0 for the form's own fields, 1 and on for a list's entries
   bool control = false;  // named after a control of the command's panel
   bool mark = false;     // a fixed mark of the layout ("|", "{"), which says nothing of its own
 };

@@ -4,8 +4,8 @@
 
 namespace ecf {
 
-const std::string& MsgDataInvalida();      // "Data Inválida !"
-const std::string& MsgHorarioInvalido();   // "Horário Inválido !"
-const std::string& MsgSemParametros();     // "<<< Sem Parâmetros Adicionais >>>"
+const std::string& MsgDataInvalida();     // "Data Inválida !"
+const std::string& MsgHorarioInvalido();  // "Horário Inválido !"
+const std::string& MsgSemParametros();    // "<<< Sem Parâmetros Adicionais >>>"
 
 }  // namespace ecf

@@ -40,19 +40,19 @@ using ButtonAction = std::string (*)(PanelRecord&);
 
 struct ControlDef {
   ControlKind kind = ControlKind::Edit;
-  std::string name;          // object name and record key
-  std::string label;         // label beside a box, or caption of a radio, check box or button (cp1252)
-  std::string group;         // caption of the group (box or label) of a radio or check box (cp1252);
-                             // radios of one panel with the same group are exclusive
-  int maxLength = 0;         // most characters the user may type; 0 = no limit
-  std::string mask;          // edit mask as written ("99,99;1; "); "" = none
-  std::string startText;     // start text of a box (cp1252)
-  bool startChecked = false; // start state of a radio or check box
+  std::string name;           // object name and record key
+  std::string label;          // label beside a box, or caption of a radio, check box or button (cp1252)
+  std::string group;          // caption of the group (box or label) of a radio or check box (cp1252);
+                              // radios of one panel with the same group are exclusive
+  int maxLength = 0;          // most characters the user may type; 0 = no limit
+  std::string mask;           // edit mask as written ("99,99;1; "); "" = none
+  std::string startText;      // start text of a box (cp1252)
+  bool startChecked = false;  // start state of a radio or check box
   ExitRecipe exit = ExitRecipe::None;
   int exitWidth = 0;
   NumberForm number = NumberForm::None;  // set with the exit recipe (OnExit)
-  std::vector<std::string> items;  // combo box items (cp1252)
-  ButtonAction press = nullptr;    // list-builder buttons
+  std::vector<std::string> items;        // combo box items (cp1252)
+  ButtonAction press = nullptr;          // list-builder buttons
 
   ControlDef OnExit(ExitRecipe recipe, int width = 0) const {
     ControlDef copy = *this;
@@ -61,12 +61,16 @@ struct ControlDef {
     copy.number = NumberFormOf(recipe);
     return copy;
   }
-  bool IsBox() const { return kind == ControlKind::Edit || kind == ControlKind::MaskEdit || kind == ControlKind::ReadOnlyEdit || kind == ControlKind::Combo; }
+  bool IsBox() const {
+    return kind == ControlKind::Edit || kind == ControlKind::MaskEdit || kind == ControlKind::ReadOnlyEdit ||
+           kind == ControlKind::Combo;
+  }
   bool IsToggle() const { return kind == ControlKind::Radio || kind == ControlKind::Check; }
 };
 
 // Builders. Texts are given in UTF-8 (source literals) and stored in cp1252.
-ControlDef Edit(const std::string& name, const std::string& label, int maxLength = 0, const std::string& startText = "");
+ControlDef Edit(const std::string& name, const std::string& label, int maxLength = 0,
+                const std::string& startText = "");
 ControlDef MaskEdit(const std::string& name, const std::string& label, const std::string& mask, int maxLength,
                     const std::string& startText = "");
 ControlDef ReadOnlyEdit(const std::string& name, const std::string& label, const std::string& text);

@@ -66,18 +66,17 @@ struct ChequeFields {
   const char* date;
 };
 
-const ChequeFields kCheque24 = {"EdBanco",  "EdValor24",
-                                {"EdVerso1", "S"}, {"EdVerso2", "N"}, {"EdVerso3", " "},
-                                "EdTexto1", "Edtexto2",
-                                {{"Ano1", "1"}, {"Ano2", "2"}, {"Ano3", "3"}, {"Ano4", "4"}},
-                                "EdData24"};
+const ChequeFields kCheque24 = {
+    "EdBanco",         "EdValor24", {"EdVerso1", "S"}, {"EdVerso2", "N"},
+    {"EdVerso3", " "}, "EdTexto1",  "Edtexto2",        {{"Ano1", "1"}, {"Ano2", "2"}, {"Ano3", "3"}, {"Ano4", "4"}},
+    "EdData24"};
 
-const ChequeFields kCheque51 = {"EdBanco51", "EdValor51",
-                                {"EdVersoA51", "S"}, {"EdVersoD51", "N"}, {"EdFrente51", " "},
-                                "EdIA51", "EdIA251",
-                                {{"EdDig1Ano51", "1"}, {"EdDig2Ano51", "2"},
-                                 {"EdDig3Ano51", "3"}, {"EdDig4Ano51", "4"}},
-                                "EdData51"};
+const ChequeFields kCheque51 = {
+    "EdBanco51",         "EdValor51",
+    {"EdVersoA51", "S"}, {"EdVersoD51", "N"},
+    {"EdFrente51", " "}, "EdIA51",
+    "EdIA251",           {{"EdDig1Ano51", "1"}, {"EdDig2Ano51", "2"}, {"EdDig3Ano51", "3"}, {"EdDig4Ano51", "4"}},
+    "EdData51"};
 
 // The controls of the cheque fields, in tab order.
 std::vector<ControlDef> ChequeControls(const ChequeFields& f) {
@@ -99,16 +98,21 @@ PanelDef Panel20() {
   const char* attribute = " Atributo de Impressão ";
   const char* net = " Valor Líquido ? ";
   return MakePanel(20,
-               {
-                   Radio("Sim20", "Sim", logo), Radio("Nao20", "Nao", logo, true),
-                   Radio("Atr20_00", "0", attribute, true), Radio("Atr20_01", "1", attribute),
-                   Radio("Atr20_02", "2", attribute),
-                   Radio("Sim20_1", "Sim", net), Radio("Nao20_2", "Nao", net, true),
-                   Edit("EdCodigo20", "Código", 15),
-                   Edit("EdCabec", "Cabeçalho", 1),
-                   Edit("edtexto20", "Texto", 20),
-               },
-               [](const PanelRecord& r) { return FirstChecked(r, {"Atr20_00", "Atr20_01", "Atr20_02"}); });
+                   {
+                       Radio("Sim20", "Sim", logo),
+                       Radio("Nao20", "Nao", logo, true),
+                       Radio("Atr20_00", "0", attribute, true),
+                       Radio("Atr20_01", "1", attribute),
+                       Radio("Atr20_02", "2", attribute),
+                       Radio("Sim20_1", "Sim", net),
+                       Radio("Nao20_2", "Nao", net, true),
+                       Edit("EdCodigo20", "Código", 15),
+                       Edit("EdCabec", "Cabeçalho", 1),
+                       Edit("edtexto20", "Texto", 20),
+                   },
+                   [](const PanelRecord& r) {
+                     return FirstChecked(r, {"Atr20_00", "Atr20_01", "Atr20_02"});
+                   });
 }
 
 PanelDef Panel24() {
@@ -117,13 +121,13 @@ PanelDef Panel24() {
 
 PanelDef Panel44() {
   return MakePanel(44,
-               {
-                   Edit("EdFavorecido", "Favorecido", 80),
-                   Edit("EdMunicipio", "Município", 30),
-                   Edit("EdMoedaSing", "Moeda Singular", 20),
-                   Edit("EdMoedaPlur", "Moeda Plural", 20),
-               },
-               [](const PanelRecord&) { return std::string("EdFavorecido"); });
+                   {
+                       Edit("EdFavorecido", "Favorecido", 80),
+                       Edit("EdMunicipio", "Município", 30),
+                       Edit("EdMoedaSing", "Moeda Singular", 20),
+                       Edit("EdMoedaPlur", "Moeda Plural", 20),
+                   },
+                   [](const PanelRecord&) { return std::string("EdFavorecido"); });
 }
 
 // The cheque format grid: each box carries its column heading as label and
@@ -142,10 +146,8 @@ PanelDef Panel45() {
     const char* half;
   };
   const Line lines[] = {
-      {"Valor", "EdLFval", "EdColVal", "MLFVAL"},
-      {"1a Linha Extenso", "EdLFE1", "EdColE1", "MLFE1"},
-      {"2a Linha Extenso", "EdLFE2", "EdcolE2", "MLFE2"},
-      {"Favorecido", "EdLFFav", "EdColFav", "MLFFav"},
+      {"Valor", "EdLFval", "EdColVal", "MLFVAL"},         {"1a Linha Extenso", "EdLFE1", "EdColE1", "MLFE1"},
+      {"2a Linha Extenso", "EdLFE2", "EdcolE2", "MLFE2"}, {"Favorecido", "EdLFFav", "EdColFav", "MLFFav"},
       {"Município", "EdLFMuni", "EdColMuni", "MLFMuni"},
   };
   for (const auto& line : lines) {
@@ -162,51 +164,51 @@ PanelDef Panel45() {
 PanelDef Panel46() {
   const char* bank = " Banco ? ";
   return MakePanel(46,
-               {
-                   Radio("Sim46", "Sim", bank, true),
-                   Radio("Nao46", "Não", bank),
-                   Edit("EdNumero46", "Número", 3).OnExit(ExitRecipe::Zeros, 3),
-               },
-               [](const PanelRecord& r) { return std::string(r.Checked("Sim46") ? "Sim46" : "Nao46"); });
+                   {
+                       Radio("Sim46", "Sim", bank, true),
+                       Radio("Nao46", "Não", bank),
+                       Edit("EdNumero46", "Número", 3).OnExit(ExitRecipe::Zeros, 3),
+                   },
+                   [](const PanelRecord& r) { return std::string(r.Checked("Sim46") ? "Sim46" : "Nao46"); });
 }
 
 PanelDef Panel48() {
   const char* table = "Apagar tabela de cheques";
   return MakePanel(48,
-               {
-                   Radio("rbsim48", "Sim", table),
-                   Radio("rbnao48", "Não", table, true),
-                   Radio("rbpadrao48", "Carregar tabela padrão do ECF", table),
-               },
-               [](const PanelRecord&) { return std::string(); });
+                   {
+                       Radio("rbsim48", "Sim", table),
+                       Radio("rbnao48", "Não", table, true),
+                       Radio("rbpadrao48", "Carregar tabela padrão do ECF", table),
+                   },
+                   [](const PanelRecord&) { return std::string(); });
 }
 
 PanelDef Panel49() {
   const char* type = "Tipo ";
   return MakePanel(49,
-               {
-                   Radio("Tipo0_e49", "0 = Leitura do buffer do mecanismo impressor", type, true),
-                   Radio("Tipo1_e49", "1 = Leitura física SEM a expulsão do cheque", type),
-                   Radio("Tipo2_e49", "2 = Leitura física COM a expulsão do cheque", type),
-                   Radio("Tipo3_e49", "3 = Limpeza do sensor", type),
-               },
-               [](const PanelRecord& r) {
-                 const std::string first = FirstChecked(r, {"Tipo0_e49", "Tipo1_e49", "Tipo2_e49"});
-                 return first.empty() ? std::string("Tipo3_e49") : first;
-               });
+                   {
+                       Radio("Tipo0_e49", "0 = Leitura do buffer do mecanismo impressor", type, true),
+                       Radio("Tipo1_e49", "1 = Leitura física SEM a expulsão do cheque", type),
+                       Radio("Tipo2_e49", "2 = Leitura física COM a expulsão do cheque", type),
+                       Radio("Tipo3_e49", "3 = Limpeza do sensor", type),
+                   },
+                   [](const PanelRecord& r) {
+                     const std::string first = FirstChecked(r, {"Tipo0_e49", "Tipo1_e49", "Tipo2_e49"});
+                     return first.empty() ? std::string("Tipo3_e49") : first;
+                   });
 }
 
 PanelDef Panel51() {
   std::vector<ControlDef> controls = ChequeControls(kCheque51);
   Add(controls, {Radio("S51_cmc7", "Sim", "Leitura CMC7 ?"), Radio("N51_cmc7", "Não", "Leitura CMC7 ?")});
   return MakePanel(51, std::move(controls),
-               [](const PanelRecord& r) { return std::string(r.Checked("S51_cmc7") ? "S51_cmc7" : "N51_cmc7"); });
+                   [](const PanelRecord& r) { return std::string(r.Checked("S51_cmc7") ? "S51_cmc7" : "N51_cmc7"); });
 }
 
 PanelDef Panel52() {
   return MakePanel(52,
-               {MaskEdit("EdCompr52", "Comprimento do cheque em mm : ", "999;0; ", 3).OnExit(ExitRecipe::Zeros, 3)},
-               [](const PanelRecord&) { return std::string("EdCompr52"); });
+                   {MaskEdit("EdCompr52", "Comprimento do cheque em mm : ", "999;0; ", 3).OnExit(ExitRecipe::Zeros, 3)},
+                   [](const PanelRecord&) { return std::string("EdCompr52"); });
 }
 
 Composition Compose20(const PanelRecord& r) {
@@ -222,9 +224,7 @@ std::string ChequeBody(const PanelRecord& r, const ChequeFields& f) {
          Choice(r, {f.digits[0], f.digits[1], f.digits[2], f.digits[3]}, "2") + DateDigits(r.Text(f.date));
 }
 
-Composition Compose24(const PanelRecord& r) {
-  return {CommandFrame("24", ChequeBody(r, kCheque24)), {}};
-}
+Composition Compose24(const PanelRecord& r) { return {CommandFrame("24", ChequeBody(r, kCheque24)), {}}; }
 
 Composition Compose25(const PanelRecord&) { return {CommandFrame("25", ""), {}}; }
 Composition Compose26(const PanelRecord&) { return {CommandFrame("26", ""), {}}; }
@@ -248,18 +248,15 @@ Composition Compose45(const PanelRecord& r) {
   return {CommandFrame("45", fields), {}};
 }
 
-Composition Compose46(const PanelRecord& r) {
-  return {CommandFrame("46", r.Flag("Sim46") + r.Text("EdNumero46")), {}};
-}
+Composition Compose46(const PanelRecord& r) { return {CommandFrame("46", r.Flag("Sim46") + r.Text("EdNumero46")), {}}; }
 
 Composition Compose48(const PanelRecord& r) {
   return {CommandFrame("48", Choice(r, {{"rbsim48", "S"}, {"rbnao48", "N"}, {"rbpadrao48", "P"}}, "N")), {}};
 }
 
 Composition Compose49(const PanelRecord& r) {
-  return {CommandFrame("49", Choice(r,
-                                    {{"Tipo0_e49", "0"}, {"Tipo1_e49", "1"}, {"Tipo2_e49", "2"}, {"Tipo3_e49", "3"}},
-                                    "0")),
+  return {CommandFrame(
+              "49", Choice(r, {{"Tipo0_e49", "0"}, {"Tipo1_e49", "1"}, {"Tipo2_e49", "2"}, {"Tipo3_e49", "3"}}, "0")),
           {}};
 }
 
@@ -267,9 +264,7 @@ Composition Compose51(const PanelRecord& r) {
   return {CommandFrame("51", r.Flag("S51_cmc7") + ChequeBody(r, kCheque51)), {}};
 }
 
-Composition Compose52(const PanelRecord& r) {
-  return {CommandFrame("52", PreencheZeros(r.Text("EdCompr52"), 3)), {}};
-}
+Composition Compose52(const PanelRecord& r) { return {CommandFrame("52", PreencheZeros(r.Text("EdCompr52"), 3)), {}}; }
 
 }  // namespace
 

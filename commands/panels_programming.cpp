@@ -21,21 +21,28 @@ PanelDef Panel30() {
   const char* quantity = " Imprime Quant Preço/unid ";
   const char* currency = " Imprime Cifrão no CF ";
   return MakePanel(30,
-               {
-                   Radio("Sim30", "Sim", cents), Radio("Nao30", "Não", cents),
-                   Radio("Sim30_2", "Sim", quantity), Radio("Nao30_2", "Não", quantity),
-                   Radio("Sim30_1", "Sim", currency), Radio("Nao30_1", "Não", currency),
-                   Edit("EdECF", "No ECF", 3).OnExit(ExitRecipe::Zeros, 3),
-                   Edit("EdCifrao", "Cifrão", 5),
-                   Edit("EdItens", "Intervalo de ítens", 4).OnExit(ExitRecipe::Zeros, 4),
-                   Edit("edCNPJ31", "CNPJ", 10),
-                   Edit("edie31", "I.E.", 10),
-                   Edit("edim31", "I.M.", 10),
-                   Edit("edcpf31", "CPF", 10),
-                   Radio("SIOF", "Sim", "Acréscimo IOF"), Radio("NIOF", "Não", "Acréscimo IOF"),
-                   Radio("Siss", "Sim", "Desconto em ISS"), Radio("Niss", "Não", "Desconto em ISS"),
-               },
-               [](const PanelRecord& r) { return FirstChecked(r, {"Sim30", "Nao30"}); });
+                   {
+                       Radio("Sim30", "Sim", cents),
+                       Radio("Nao30", "Não", cents),
+                       Radio("Sim30_2", "Sim", quantity),
+                       Radio("Nao30_2", "Não", quantity),
+                       Radio("Sim30_1", "Sim", currency),
+                       Radio("Nao30_1", "Não", currency),
+                       Edit("EdECF", "No ECF", 3).OnExit(ExitRecipe::Zeros, 3),
+                       Edit("EdCifrao", "Cifrão", 5),
+                       Edit("EdItens", "Intervalo de ítens", 4).OnExit(ExitRecipe::Zeros, 4),
+                       Edit("edCNPJ31", "CNPJ", 10),
+                       Edit("edie31", "I.E.", 10),
+                       Edit("edim31", "I.M.", 10),
+                       Edit("edcpf31", "CPF", 10),
+                       Radio("SIOF", "Sim", "Acréscimo IOF"),
+                       Radio("NIOF", "Não", "Acréscimo IOF"),
+                       Radio("Siss", "Sim", "Desconto em ISS"),
+                       Radio("Niss", "Não", "Desconto em ISS"),
+                   },
+                   [](const PanelRecord& r) {
+                     return FirstChecked(r, {"Sim30", "Nao30"});
+                   });
 }
 
 PanelDef Panel31() {
@@ -55,19 +62,19 @@ PanelDef Panel31() {
 
 PanelDef Panel33() {
   return MakePanel(33,
-               {
-                   Edit("EdCodigo33", "Código", 3),
-                   MaskEdit("EdTaxa33", "Taxa", "99,99;1; ", 5, "  ,  ").OnExit(ExitRecipe::Money, 5),
-                   Button("BtAplicar33", "&Aplicar", BtAplicar33Click),
-                   Edit("EdDescricao33", ""),
-                   Button("BtLimpar33", "&Limpar", BtLimpar33Click),
-               },
-               [](const PanelRecord&) { return std::string("EdCodigo33"); });
+                   {
+                       Edit("EdCodigo33", "Código", 3),
+                       MaskEdit("EdTaxa33", "Taxa", "99,99;1; ", 5, "  ,  ").OnExit(ExitRecipe::Money, 5),
+                       Button("BtAplicar33", "&Aplicar", BtAplicar33Click),
+                       Edit("EdDescricao33", ""),
+                       Button("BtLimpar33", "&Limpar", BtLimpar33Click),
+                   },
+                   [](const PanelRecord&) { return std::string("EdCodigo33"); });
 }
 
 PanelDef Panel34() {
   return MakePanel(34, {Edit("EdCGC", "C.G.C.", 22), Edit("EdIE", "I.E.", 21), Edit("EdIM", "I.M.", 16)},
-               [](const PanelRecord&) { return std::string("EdCGC"); });
+                   [](const PanelRecord&) { return std::string("EdCGC"); });
 }
 
 PanelDef Panel35() {
@@ -84,60 +91,63 @@ PanelDef Panel35() {
 
 PanelDef Panel36() {
   const char* summer = " Entrar em Horário de Verão ? ";
-  return MakePanel(36, {Radio("Sim36", "Sim", summer, true), Radio("Nao36", "Não", summer)},
-               [](const PanelRecord& r) { return FirstChecked(r, {"Sim36", "Nao36"}); });
+  return MakePanel(36, {Radio("Sim36", "Sim", summer, true), Radio("Nao36", "Não", summer)}, [](const PanelRecord& r) {
+    return FirstChecked(r, {"Sim36", "Nao36"});
+  });
 }
 
 PanelDef Panel38() {
   const char* reset = " Zera a tabela ? ";
   return MakePanel(38,
-               {
-                   Radio("Sim38", "Sim", reset, true),
-                   Radio("Nao38", "Não", reset),
-                   Edit("EdLegenda38", "Legenda", 15),
-                   Button("BtAplicar38", "&Aplicar", BtAplicar38Click),
-                   Edit("EdDescricao38", ""),
-                   Button("BtLimpar38", "&Limpar", BtLimpar38Click),
-               },
-               [](const PanelRecord& r) { return std::string(r.Checked("Sim38") ? "Sim38" : "Nao38"); });
+                   {
+                       Radio("Sim38", "Sim", reset, true),
+                       Radio("Nao38", "Não", reset),
+                       Edit("EdLegenda38", "Legenda", 15),
+                       Button("BtAplicar38", "&Aplicar", BtAplicar38Click),
+                       Edit("EdDescricao38", ""),
+                       Button("BtLimpar38", "&Limpar", BtLimpar38Click),
+                   },
+                   [](const PanelRecord& r) { return std::string(r.Checked("Sim38") ? "Sim38" : "Nao38"); });
 }
 
 PanelDef Panel39() {
   return MakePanel(39,
-               {
-                   Edit("CNF39", "CNF Vinculado", 1),
-                   Edit("EdLegenda39", "Legenda", 15),
-                   Button("Button1", "&Aplicar", Button1Click),
-                   Edit("EdDescricao39", ""),
-                   Button("BtLimpar39", "&Limpar", BtLimpar39Click),
-               },
-               [](const PanelRecord&) { return std::string("CNF39"); });
+                   {
+                       Edit("CNF39", "CNF Vinculado", 1),
+                       Edit("EdLegenda39", "Legenda", 15),
+                       Button("Button1", "&Aplicar", Button1Click),
+                       Edit("EdDescricao39", ""),
+                       Button("BtLimpar39", "&Limpar", BtLimpar39Click),
+                   },
+                   [](const PanelRecord&) { return std::string("CNF39"); });
 }
 
 PanelDef Panel40() {
   return MakePanel(40,
-               {
-                   Edit("EdExtensao", "Extensão").OnExit(ExitRecipe::Zeros, 3),
-                   Edit("EdDados", "Dados", 200),
-               },
-               [](const PanelRecord&) { return std::string("EdExtensao"); });
+                   {
+                       Edit("EdExtensao", "Extensão").OnExit(ExitRecipe::Zeros, 3),
+                       Edit("EdDados", "Dados", 200),
+                   },
+                   [](const PanelRecord&) { return std::string("EdExtensao"); });
 }
 
 PanelDef Panel47() {
   const char* type = " Tipo ";
   return MakePanel(47,
-               {
-                   Radio("EdInclusao", "'+' Inclusão", type, true),
-                   Radio("EdAlteracao", "'=' Alteração", type),
-                   Radio("EdExclusao", "'-' Exclusão", type),
-                   Edit("EdLegenda47", "Título", 15),
-                   Edit("EdLegendaC47", "Legenda - Chave", 15),
-                   Edit("EdNovaLEgenda47", "Nova Legenda", 15),
-                   Button("BtAplicar46", "&Aplicar", BtAplicar46Click),
-                   Edit("EdDescricao47", ""),
-                   Button("BtLImpar47", "&Limpar", BtLImpar47Click),
-               },
-               [](const PanelRecord& r) { return FirstChecked(r, {"EdInclusao", "EdAlteracao", "EdExclusao"}); });
+                   {
+                       Radio("EdInclusao", "'+' Inclusão", type, true),
+                       Radio("EdAlteracao", "'=' Alteração", type),
+                       Radio("EdExclusao", "'-' Exclusão", type),
+                       Edit("EdLegenda47", "Título", 15),
+                       Edit("EdLegendaC47", "Legenda - Chave", 15),
+                       Edit("EdNovaLEgenda47", "Nova Legenda", 15),
+                       Button("BtAplicar46", "&Aplicar", BtAplicar46Click),
+                       Edit("EdDescricao47", ""),
+                       Button("BtLImpar47", "&Limpar", BtLImpar47Click),
+                   },
+                   [](const PanelRecord& r) {
+                     return FirstChecked(r, {"EdInclusao", "EdAlteracao", "EdExclusao"});
+                   });
 }
 
 Composition Compose30(const PanelRecord& r) {

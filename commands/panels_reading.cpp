@@ -27,11 +27,10 @@ const std::vector<Choice>& Types28() {
 // The buttons named with a small letter carry capital captions: the capital is sent.
 const std::vector<Choice>& Types29() {
   static const std::vector<Choice> choices = {
-      {"Tipo29_1", "1"}, {"Tipo29_2", "2"}, {"Tipo29_3", "3"}, {"Tipo29_4", "4"}, {"Tipo29_5", "5"},
-      {"Tipo29_6", "6"}, {"Tipo29_7", "7"}, {"Tipo29_8", "8"}, {"Tipo29_9", "9"}, {"Tipo29_a", "A"},
-      {"Tipo29_b", "B"}, {"Tipo29_c", "C"}, {"tipo29_d", "D"}, {"tipo29_e", "E"}, {"tipo29_f", "F"},
-      {"tipo29_g", "G"}, {"tipo29_h", "H"}, {"tipo29_i", "I"}, {"tipo29_j", "J"}, {"tipo29_k", "K"},
-      {"tipo29_l", "L"}};
+      {"Tipo29_1", "1"}, {"Tipo29_2", "2"}, {"Tipo29_3", "3"}, {"Tipo29_4", "4"}, {"Tipo29_5", "5"}, {"Tipo29_6", "6"},
+      {"Tipo29_7", "7"}, {"Tipo29_8", "8"}, {"Tipo29_9", "9"}, {"Tipo29_a", "A"}, {"Tipo29_b", "B"}, {"Tipo29_c", "C"},
+      {"tipo29_d", "D"}, {"tipo29_e", "E"}, {"tipo29_f", "F"}, {"tipo29_g", "G"}, {"tipo29_h", "H"}, {"tipo29_i", "I"},
+      {"tipo29_j", "J"}, {"tipo29_k", "K"}, {"tipo29_l", "L"}};
   return choices;
 }
 
@@ -58,7 +57,7 @@ std::string FocusOnExecuta(const PanelRecord&) { return "BtEnvia"; }
 
 PanelDef Panel13() {
   return MakePanel(13, YesNoPair("Sim13", "Nao13", kReportGroup, false),
-               [](const PanelRecord& r) { return SimOrNao(r, "Sim13", "Nao13"); });
+                   [](const PanelRecord& r) { return SimOrNao(r, "Sim13", "Nao13"); });
 }
 
 PanelDef Panel14() {
@@ -69,20 +68,22 @@ PanelDef Panel14() {
 }
 
 PanelDef Panel15() {
-  return MakePanel(15, {
-                   MaskEdit("EdRedIni", "Início", "9999;0; ", 4, "0000").OnExit(ExitRecipe::Zeros, 4),
-                   MaskEdit("EdRedFim", "Fim", "9999;0; ", 4, "9999").OnExit(ExitRecipe::Zeros, 4),
-               },
-               [](const PanelRecord&) -> std::string { return "EdRedIni"; });
+  return MakePanel(15,
+                   {
+                       MaskEdit("EdRedIni", "Início", "9999;0; ", 4, "0000").OnExit(ExitRecipe::Zeros, 4),
+                       MaskEdit("EdRedFim", "Fim", "9999;0; ", 4, "9999").OnExit(ExitRecipe::Zeros, 4),
+                   },
+                   [](const PanelRecord&) -> std::string { return "EdRedIni"; });
 }
 
 PanelDef Panel16() {
   // Checked like the date of 14, so an impossible date is caught before it is sent.
-  return MakePanel(16, {
-                   MaskEdit("EdDataIni", "Início", "99/99/99;1; ", 8).OnExit(ExitRecipe::DateCheck),
-                   MaskEdit("EdDataFim", "Fim", "99/99/99;1; ", 8).OnExit(ExitRecipe::DateCheck),
-               },
-               [](const PanelRecord&) -> std::string { return "EdDataIni"; });
+  return MakePanel(16,
+                   {
+                       MaskEdit("EdDataIni", "Início", "99/99/99;1; ", 8).OnExit(ExitRecipe::DateCheck),
+                       MaskEdit("EdDataFim", "Fim", "99/99/99;1; ", 8).OnExit(ExitRecipe::DateCheck),
+                   },
+                   [](const PanelRecord&) -> std::string { return "EdDataIni"; });
 }
 
 PanelDef Panel27() { return MakePanel(27, RadioGroup(Types27(), kTypeGroup, 0), FocusOnExecuta); }
@@ -91,7 +92,7 @@ PanelDef Panel29() { return MakePanel(29, RadioGroup(Types29(), kTypeGroup, 0), 
 
 PanelDef Panel41() {
   return MakePanel(41, YesNoPair("Sim41", "Nao41", "Confirma comando/ Interrompe Leitura ? ", true),
-               [](const PanelRecord& r) { return SimOrNao(r, "Sim41", "Nao41"); });
+                   [](const PanelRecord& r) { return SimOrNao(r, "Sim41", "Nao41"); });
 }
 
 PanelDef Panel50() {

@@ -15,8 +15,9 @@ const char kBlankRate[] = "  ,  ";
 const char kAttributeGroup[] = " Atributo de Impressão ";
 
 const std::vector<Choice>& Attributes08() {
-  static const std::vector<Choice> choices = {{"At08_00", "0"}, {"At08_01", "1"}, {"At08_02", "2"},
-                                              {"At08_08", "8"}, {"At08_09", "9"}, {"At08_Fim", "Fim relatório gerencial"}};
+  static const std::vector<Choice> choices = {{"At08_00", "0"}, {"At08_01", "1"},
+                                              {"At08_02", "2"}, {"At08_08", "8"},
+                                              {"At08_09", "9"}, {"At08_Fim", "Fim relatório gerencial"}};
   return choices;
 }
 
@@ -36,26 +37,28 @@ constexpr size_t kLinesInText = 5;  // lines 6 to 8 travel in the continuation
 // ---- panels ---------------------------------------------------------------
 
 PanelDef Panel01() {
-  return MakePanel(1, {
-                   Edit("EdCodigo", "Código", 13),
-                   MaskEdit("EdUnitario", "Preço Unitário", kNoMask, 8).OnExit(ExitRecipe::Money, 8),
-                   Edit("EdDescricao", "Descrição", 24),
-                   Edit("EdTributacao", "Tributação", 3),
-                   MaskEdit("EdQtde", "Quantidade:", kNoMask, 8).OnExit(ExitRecipe::Quantity, 8),
-                   MaskEdit("EdTotal", "Preço Total", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
-                   Edit("EdTamcod", "TamCod", 2).OnExit(ExitRecipe::Zeros, 2),
-                   Edit("EdDescricao2", "Descrição Complementar", 40),
-               },
-               [](const PanelRecord&) -> std::string { return "EdCodigo"; });
+  return MakePanel(1,
+                   {
+                       Edit("EdCodigo", "Código", 13),
+                       MaskEdit("EdUnitario", "Preço Unitário", kNoMask, 8).OnExit(ExitRecipe::Money, 8),
+                       Edit("EdDescricao", "Descrição", 24),
+                       Edit("EdTributacao", "Tributação", 3),
+                       MaskEdit("EdQtde", "Quantidade:", kNoMask, 8).OnExit(ExitRecipe::Quantity, 8),
+                       MaskEdit("EdTotal", "Preço Total", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
+                       Edit("EdTamcod", "TamCod", 2).OnExit(ExitRecipe::Zeros, 2),
+                       Edit("EdDescricao2", "Descrição Complementar", 40),
+                   },
+                   [](const PanelRecord&) -> std::string { return "EdCodigo"; });
 }
 
 PanelDef Panel02() {
-  return MakePanel(2, {
-                   // Same rate normaliser as the percentage of 03, so a bare "5" means 5,00 percent.
-                   MaskEdit("EdTaxa02", "Percentual", kRateMask, 5, kBlankRate).OnExit(ExitRecipe::Rate, 5),
-                   MaskEdit("EdValor02", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
-               },
-               [](const PanelRecord&) -> std::string { return "EdTaxa02"; });
+  return MakePanel(2,
+                   {
+                       // Same rate normaliser as the percentage of 03, so a bare "5" means 5,00 percent.
+                       MaskEdit("EdTaxa02", "Percentual", kRateMask, 5, kBlankRate).OnExit(ExitRecipe::Rate, 5),
+                       MaskEdit("EdValor02", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
+                   },
+                   [](const PanelRecord&) -> std::string { return "EdTaxa02"; });
 }
 
 PanelDef Panel03() {
@@ -67,26 +70,28 @@ PanelDef Panel03() {
 
 PanelDef Panel04() {
   return MakePanel(4, {MaskEdit("EdItem", "No Item :", "999;0; ", 3).OnExit(ExitRecipe::Zeros, 3)},
-               [](const PanelRecord&) -> std::string { return "EdItem"; });
+                   [](const PanelRecord&) -> std::string { return "EdItem"; });
 }
 
 PanelDef Panel06() {
-  return MakePanel(6, {
-                   // Padded to two digits so that a one-digit modality keeps the layout.
-                   Edit("edmodeb06", "Modalidade a debitar :", 2).OnExit(ExitRecipe::Zeros, 2),
-                   MaskEdit("EDvalor06", "Valor  :", kNoMask, 12).OnExit(ExitRecipe::Money, 11),
-                   Edit("edmodcred", "Modalidade a creditar :", 2).OnExit(ExitRecipe::Zeros, 2),
-               },
-               [](const PanelRecord&) -> std::string { return "edmodeb06"; });
+  return MakePanel(6,
+                   {
+                       // Padded to two digits so that a one-digit modality keeps the layout.
+                       Edit("edmodeb06", "Modalidade a debitar :", 2).OnExit(ExitRecipe::Zeros, 2),
+                       MaskEdit("EDvalor06", "Valor  :", kNoMask, 12).OnExit(ExitRecipe::Money, 11),
+                       Edit("edmodcred", "Modalidade a creditar :", 2).OnExit(ExitRecipe::Zeros, 2),
+                   },
+                   [](const PanelRecord&) -> std::string { return "edmodeb06"; });
 }
 
 PanelDef Panel07() {
-  return MakePanel(7, {
-                   Edit("EdCodigo07", "Código", 2).OnExit(ExitRecipe::Zeros, 2),
-                   MaskEdit("EdValor07", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
-                   Edit("EdDescricao07", "Descrição", 40),
-               },
-               [](const PanelRecord&) -> std::string { return "EdCodigo07"; });
+  return MakePanel(7,
+                   {
+                       Edit("EdCodigo07", "Código", 2).OnExit(ExitRecipe::Zeros, 2),
+                       MaskEdit("EdValor07", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
+                       Edit("EdDescricao07", "Descrição", 40),
+                   },
+                   [](const PanelRecord&) -> std::string { return "EdCodigo07"; });
 }
 
 PanelDef Panel08() {
@@ -108,16 +113,17 @@ PanelDef Panel09() {
 }
 
 PanelDef Panel10() {
-  return MakePanel(10, {
-                   Edit("EdFinaliza10", "", 40),
-                   Button("BtAplica10", "&Aplicar", BtAplica10Click),
-                   Edit("EdCodigo10", "Código", 2).OnExit(ExitRecipe::Zeros, 2),
-                   MaskEdit("EdValor10", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
-                   Edit("EdTexto10", "Texto", 40),
-                   Button("BtLimpar10", "&Limpar", BtLimpar10Click),
-                   Edit("EdTexto10_1", "", 40),
-               },
-               [](const PanelRecord&) -> std::string { return "EdCodigo10"; });
+  return MakePanel(10,
+                   {
+                       Edit("EdFinaliza10", "", 40),
+                       Button("BtAplica10", "&Aplicar", BtAplica10Click),
+                       Edit("EdCodigo10", "Código", 2).OnExit(ExitRecipe::Zeros, 2),
+                       MaskEdit("EdValor10", "Valor", kNoMask, 12).OnExit(ExitRecipe::Money, 12),
+                       Edit("EdTexto10", "Texto", 40),
+                       Button("BtLimpar10", "&Limpar", BtLimpar10Click),
+                       Edit("EdTexto10_1", "", 40),
+                   },
+                   [](const PanelRecord&) -> std::string { return "EdCodigo10"; });
 }
 
 PanelDef Panel11() {
@@ -143,18 +149,19 @@ PanelDef Panel12() {
 
 PanelDef Panel17() {
   return MakePanel(17, {Edit("EdCGC17", "CPF/CGC do Consumidor : ", 20)},
-               [](const PanelRecord&) -> std::string { return "EdCGC17"; });
+                   [](const PanelRecord&) -> std::string { return "EdCGC17"; });
 }
 
 PanelDef Panel19() {
-  return MakePanel(19, {
-                   Edit("EdTitulo", "Título", 2).OnExit(ExitRecipe::Spaces, 2),
-                   Edit("EdCOO", "C.O.O.", 4).OnExit(ExitRecipe::Spaces, 4),
-                   Edit("EdMod19", "Modalidade", 2).OnExit(ExitRecipe::Spaces, 2),
-                   Edit("EdCGC19", "CPF/CGC do Consumidor : ", 20),
-                   Edit("EdParcela19", "Parcela(s)", 2).OnExit(ExitRecipe::Spaces, 2),
-               },
-               [](const PanelRecord&) -> std::string { return "EdTitulo"; });
+  return MakePanel(19,
+                   {
+                       Edit("EdTitulo", "Título", 2).OnExit(ExitRecipe::Spaces, 2),
+                       Edit("EdCOO", "C.O.O.", 4).OnExit(ExitRecipe::Spaces, 4),
+                       Edit("EdMod19", "Modalidade", 2).OnExit(ExitRecipe::Spaces, 2),
+                       Edit("EdCGC19", "CPF/CGC do Consumidor : ", 20),
+                       Edit("EdParcela19", "Parcela(s)", 2).OnExit(ExitRecipe::Spaces, 2),
+                   },
+                   [](const PanelRecord&) -> std::string { return "EdTitulo"; });
 }
 
 // ---- command texts --------------------------------------------------------
@@ -248,8 +255,8 @@ std::vector<PanelDef> SalePanels() {
 }
 
 std::vector<CommandRule> SaleRules() {
-  return {{1, Compose01},  {2, Compose02},  {3, Compose03},  {4, Compose04},  {5, Compose05},
-          {6, Compose06},  {7, Compose07},  {8, Compose08},  {9, Compose09},  {10, Compose10},
+  return {{1, Compose01},  {2, Compose02},  {3, Compose03},  {4, Compose04}, {5, Compose05},
+          {6, Compose06},  {7, Compose07},  {8, Compose08},  {9, Compose09}, {10, Compose10},
           {11, Compose11}, {12, Compose12}, {17, Compose17}, {19, Compose19}};
 }
 

@@ -11,13 +11,13 @@ const std::vector<Choice>& IndicatorAttributes() {
 
 const std::vector<std::string>& IndicatorItems() {
   static const std::vector<std::string> items = {
-      "(00) Sem Mensagem ", "(01) OPERADOR:",     "(02) SECAO:",        "(03) DEPTO:",       "(04) LOJA:",
-      "(05) VENDEDOR:",     "(06) CLIENTE:",      "(07) GARCOM:",       "(08) MESA:",        "(09) APTO:",
-      "(10) BALCAO:",       "(11) OP-CAIXA:",     "(12) VIAGEM:",       "(13) DRIVE THRU",   "(14) DELIVERY",
-      "(15) SELF SERVICE",  "(16) ENTREGADOR",    "(17) COMANDA",       "(18) GRUPO:",       "(19) VENDEUSE",
-      "(20) REPRESENTANTE", "(21) CORRETOR",      "(22) MAITRE",        "(23) FUNCIONARIO",  "(24) FUNC:",
-      "(25) COOPERADO",     "(26) ATENDENTE",     "(27) RECEPCAO",      "(28) ASSOCIADO",    "(29) DOC:",
-      "(30) VENCIMENTO:",   "(31) PARCELA:",      "(32) N.CARTAO:",     "(33) N.PARCELAS:",  "(34) N.BANCO:",
+      "(00) Sem Mensagem ", "(01) OPERADOR:",  "(02) SECAO:",    "(03) DEPTO:",      "(04) LOJA:",
+      "(05) VENDEDOR:",     "(06) CLIENTE:",   "(07) GARCOM:",   "(08) MESA:",       "(09) APTO:",
+      "(10) BALCAO:",       "(11) OP-CAIXA:",  "(12) VIAGEM:",   "(13) DRIVE THRU",  "(14) DELIVERY",
+      "(15) SELF SERVICE",  "(16) ENTREGADOR", "(17) COMANDA",   "(18) GRUPO:",      "(19) VENDEUSE",
+      "(20) REPRESENTANTE", "(21) CORRETOR",   "(22) MAITRE",    "(23) FUNCIONARIO", "(24) FUNC:",
+      "(25) COOPERADO",     "(26) ATENDENTE",  "(27) RECEPCAO",  "(28) ASSOCIADO",   "(29) DOC:",
+      "(30) VENCIMENTO:",   "(31) PARCELA:",   "(32) N.CARTAO:", "(33) N.PARCELAS:", "(34) N.BANCO:",
       "(35) N.AGENCIA:",    "(36) N.CHEQUE:",
   };
   return items;

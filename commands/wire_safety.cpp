@@ -46,7 +46,8 @@ std::string LabelOf(const std::string& control) {
 }
 
 const char* NumberFormText(NumberForm form) {
-  return form == NumberForm::Whole ? "inteiro (só algarismos)" : "(algarismos, vírgula, ponto e o sinal de menos na frente)";
+  return form == NumberForm::Whole ? "inteiro (só algarismos)"
+                                   : "(algarismos, vírgula, ponto e o sinal de menos na frente)";
 }
 
 WireRefusal Refuse(WireFault fault, const std::string& control, const std::string& form) {
@@ -110,7 +111,8 @@ bool IsTimeHHMMSS(std::string_view text) { return Fits(text, "99:99:99") && Pars
 
 std::string UnsafeTextMessage(const std::string& label, const std::string& control) {
   return Cp1252FromUtf8("O campo ") + BoxName(label, control) +
-         Cp1252FromUtf8(" contém um caractere que não pode ser enviado à impressora (ESC, \"}\" ou caractere de controle).");
+         Cp1252FromUtf8(
+             " contém um caractere que não pode ser enviado à impressora (ESC, \"}\" ou caractere de controle).");
 }
 
 std::string InvalidValueMessage(WireFault fault, const std::string& label, const std::string& control,
@@ -189,9 +191,9 @@ bool IsNumberText(NumberForm form, std::string_view text) {
   bool comma = false;
   for (; at < kept.size(); ++at) {
     const char c = kept[at];
-    if (c == '-') return false;                         // a sign only in front
-    if (c == ',' && comma) return false;                // one decimal comma
-    if (c == '.' && comma) return false;                // thousands before it, not after
+    if (c == '-') return false;           // a sign only in front
+    if (c == ',' && comma) return false;  // one decimal comma
+    if (c == '.' && comma) return false;  // thousands before it, not after
     comma = comma || c == ',';
   }
   return true;

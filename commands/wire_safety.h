@@ -36,11 +36,11 @@ const char* NumberCharacters(NumberForm form);
 bool IsNumberText(NumberForm form, std::string_view text);
 
 enum class WireFault {
-  ControlByte,    // ESC, "}" or a control byte in a box or list
-  NotReduction,   // a reduction number box holds no reduction number
-  NotDate,        // a date box holds no whole date of its form
-  NotTime,        // a time box holds no whole time
-  NotNumber,      // a number box (price, quantity, value...) holds no number
+  ControlByte,   // ESC, "}" or a control byte in a box or list
+  NotReduction,  // a reduction number box holds no reduction number
+  NotDate,       // a date box holds no whole date of its form
+  NotTime,       // a time box holds no whole time
+  NotNumber,     // a number box (price, quantity, value...) holds no number
 };
 
 struct WireRefusal {

@@ -30,7 +30,7 @@ std::optional<long long> DaysFromDdmmyyyy(const std::string& text);
 // "HHMMSS" to seconds of the day.
 std::optional<int> SecondsFromHhmmss(const std::string& text);
 
-std::string Ddmmyy(long long days);            // "141226"
+std::string Ddmmyy(long long days);                  // "141226"
 std::string SlashedDate(const std::string& ddmmyy);  // "14/12/26"
 std::string ColonTime(const std::string& hhmmss);    // "10:22:33"
 

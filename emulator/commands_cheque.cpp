@@ -126,9 +126,9 @@ Outcome ChequeLength(State& s, const Fields& f) {
 
 std::vector<CommandDef> ChequeCommands() {
   return {
-      {20, Authenticate}, {24, Cheque},           {25, CloseLooseSheet}, {26, RepeatAuthentication},
-      {44, ChequeData},   {45, ChequeFormat},     {46, ReadChequeFormat}, {48, ChequeTable},
-      {49, Cmc7},         {51, ChequeWithCmc7},   {52, ChequeLength},
+      {20, Authenticate}, {24, Cheque},         {25, CloseLooseSheet},  {26, RepeatAuthentication},
+      {44, ChequeData},   {45, ChequeFormat},   {46, ReadChequeFormat}, {48, ChequeTable},
+      {49, Cmc7},         {51, ChequeWithCmc7}, {52, ChequeLength},
   };
 }
 

@@ -153,8 +153,8 @@ Outcome NonFiscalLegends(State& s, const Fields& f) {
 
 std::vector<CommandDef> ProgrammingCommands() {
   return {
-      {30, SaleParameters}, {31, Header},         {33, RateTable},      {34, Registration}, {35, SetClock},
-      {36, DaylightSaving}, {38, OperationLegends}, {39, PaymentLegends}, {40, Logo},     {47, NonFiscalLegends},
+      {30, SaleParameters}, {31, Header},           {33, RateTable},      {34, Registration}, {35, SetClock},
+      {36, DaylightSaving}, {38, OperationLegends}, {39, PaymentLegends}, {40, Logo},         {47, NonFiscalLegends},
   };
 }
 

@@ -129,8 +129,9 @@ Outcome ReadingByDates(State& s, const Fields& f) {
   const auto stop = std::upper_bound(s.memory.begin(), s.memory.end(), *end,
                                      [&](long long day, const FiscalRecord& r) { return day < dayOf(r); });
   if (begin >= stop) return Fail(Err::BadRange);
-  return FiscalMemoryReading(s, static_cast<int>(begin - s.memory.begin()), static_cast<int>(stop - s.memory.begin()) - 1,
-                             f.form == 1, "PERIODO " + SlashedDate(f[0]) + " A " + SlashedDate(f[1]));
+  return FiscalMemoryReading(s, static_cast<int>(begin - s.memory.begin()),
+                             static_cast<int>(stop - s.memory.begin()) - 1, f.form == 1,
+                             "PERIODO " + SlashedDate(f[0]) + " A " + SlashedDate(f[1]));
 }
 
 // The ordinary form prints the parameters and answers a summary; the
@@ -145,9 +146,11 @@ Outcome Parameters(State& s, const Fields& f) {
   }
   const Programmed& p = s.programmed;
   std::string summary = "ECF " + p.saleParameters[1] + " CENTAVOS " + p.saleParameters[0] + " VERAO " +
-                        (p.daylightSaving ? "S" : "N") + " DATA " + SlashedDate(s.Today()) + " HORA " + ColonTime(s.Now());
+                        (p.daylightSaving ? "S" : "N") + " DATA " + SlashedDate(s.Today()) + " HORA " +
+                        ColonTime(s.Now());
   for (const Rate& rate : p.rates) {
-    const std::string entry = " " + rate.code + " " + std::to_string(ToNumber(rate.rate) / 100) + "," + rate.rate.substr(2) + "%";
+    const std::string entry =
+        " " + rate.code + " " + std::to_string(ToNumber(rate.rate) / 100) + "," + rate.rate.substr(2) + "%";
     if (summary.size() + entry.size() > kMaxPayloadChars) break;
     summary += entry;
   }
@@ -179,8 +182,8 @@ char DocumentDigit(DocKind kind) {
 std::string YesNo(bool value) { return value ? "S" : "N"; }
 
 Outcome PrinterStatus(State& s, const Fields&) {
-  return Ok(std::string(1, DocumentDigit(s.doc.kind)) + YesNo(s.doc.totalled) + YesNo(s.ZDoneToday()) + Digits(s.coo, 6) +
-            Digits(static_cast<long long>(s.memory.size()), 4) + s.Today() + s.Now() +
+  return Ok(std::string(1, DocumentDigit(s.doc.kind)) + YesNo(s.doc.totalled) + YesNo(s.ZDoneToday()) +
+            Digits(s.coo, 6) + Digits(static_cast<long long>(s.memory.size()), 4) + s.Today() + s.Now() +
             YesNo(s.programmed.daylightSaving) + YesNo(s.pending.has_value()));
 }
 
@@ -213,7 +216,8 @@ Outcome Transaction(State& s, const Fields& f) {
     case 'A': return Ok(std::string(1, DocumentDigit(doc.kind)) + Digits(doc.coo, 6));
     case 'B': return Ok(Digits(doc.SubtotalCents(), 14));
     case 'C': {
-      const auto cancelled = std::count_if(doc.items.begin(), doc.items.end(), [](const Item& i) { return i.cancelled; });
+      const auto cancelled =
+          std::count_if(doc.items.begin(), doc.items.end(), [](const Item& i) { return i.cancelled; });
       return Ok(Digits(static_cast<long long>(doc.items.size()), 3) + Digits(cancelled, 3));
     }
     case 'D': return Ok(Digits(doc.PaidCents(), 14));
@@ -236,10 +240,16 @@ Outcome Tables(State& s, const Fields& f) {
   const Programmed& p = s.programmed;
   std::vector<std::string> entries;
   switch (f[0][0]) {
-    case '1': for (const Rate& r : p.rates) entries.push_back(r.code + r.rate); break;
-    case '2': for (const auto& [cnf, legend] : p.paymentLegends) entries.push_back(cnf + legend); break;
+    case '1':
+      for (const Rate& r : p.rates) entries.push_back(r.code + r.rate);
+      break;
+    case '2':
+      for (const auto& [cnf, legend] : p.paymentLegends) entries.push_back(cnf + legend);
+      break;
     case '3': entries = p.operationLegends; break;
-    case '4': for (const NonFiscalLegend& l : p.nonFiscalLegends) entries.push_back(l.title + l.legend); break;
+    case '4':
+      for (const NonFiscalLegend& l : p.nonFiscalLegends) entries.push_back(l.title + l.legend);
+      break;
     case '5': entries = p.header; break;
     case '6': entries = p.saleParameters; break;
     case '7': entries = {p.cgc, p.ie, p.im}; break;
@@ -248,7 +258,9 @@ Outcome Tables(State& s, const Fields& f) {
     case 'A': entries = {p.nonFiscalOptions}; break;
     case 'B': entries = {p.chequeLengthMm}; break;
     case 'C': entries = {p.logoExtension, p.logoData}; break;
-    case 'D': for (const auto& [bank, format] : p.chequeFormats) entries.push_back(bank + format); break;
+    case 'D':
+      for (const auto& [bank, format] : p.chequeFormats) entries.push_back(bank + format);
+      break;
     default: break;
   }
   return Ok(Entries(entries));
@@ -280,10 +292,9 @@ Outcome NonFiscalOptions(State& s, const Fields& f) {
 
 std::vector<CommandDef> ReadingCommands() {
   return {
-      {13, LeituraX},      {14, ReducaoZ},        {15, ReadingByReductions}, {16, ReadingByDates},
-      {18, Parameters},    {21, OpenDrawer},      {22, DrawerStatus},        {23, PrinterStatus},
-      {27, Totals},        {28, Transaction},     {29, Tables},              {41, Confirm},
-      {42, OpenEcfDrawer}, {43, EcfDrawerStatus}, {50, NonFiscalOptions},
+      {13, LeituraX},   {14, ReducaoZ},     {15, ReadingByReductions}, {16, ReadingByDates},  {18, Parameters},
+      {21, OpenDrawer}, {22, DrawerStatus}, {23, PrinterStatus},       {27, Totals},          {28, Transaction},
+      {29, Tables},     {41, Confirm},      {42, OpenEcfDrawer},       {43, EcfDrawerStatus}, {50, NonFiscalOptions},
   };
 }
 

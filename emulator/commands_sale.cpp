@@ -279,9 +279,11 @@ Outcome OpenReceipt(State& s, const Fields& f) {
 
 std::vector<CommandDef> SaleCommands() {
   return {
-      {1, Sell},           {2, DiscountItem},     {3, DiscountCoupon}, {4, CancelItem},      {5, CancelCoupon},
-      {6, TransferPayment}, {7, AddNonFiscal},    {8, PrintText},      {9, PrintIndicators}, {10, Totalize},
-      {11, Surcharge},     {12, Close},           {17, OpenCoupon},    {19, OpenReceipt},
+      {1, Sell},         {2, DiscountItem}, {3, DiscountCoupon},
+      {4, CancelItem},   {5, CancelCoupon}, {6, TransferPayment},
+      {7, AddNonFiscal}, {8, PrintText},    {9, PrintIndicators},
+      {10, Totalize},    {11, Surcharge},   {12, Close},
+      {17, OpenCoupon},  {19, OpenReceipt},
   };
 }
 

@@ -14,7 +14,8 @@ namespace {
 std::string CommandFromBuffer(const char* command) {
   if (!command) return {};
   const void* end = std::memchr(command, '\0', kCommandBufferChars + 1);
-  const std::size_t size = end ? static_cast<std::size_t>(static_cast<const char*>(end) - command) : kCommandBufferChars;
+  const std::size_t size =
+      end ? static_cast<std::size_t>(static_cast<const char*>(end) - command) : kCommandBufferChars;
   return std::string(command, std::min(size, kCommandBufferChars));
 }
 
@@ -41,11 +42,15 @@ void InProcessSerialLink::Exchange(const char* command, unsigned char* replyArea
   FillReplyArea(reply, replyArea);
 }
 
-void InProcessSerialLink::ExchangeDsrDts(const char* command, unsigned char* replyArea) { Exchange(command, replyArea); }
+void InProcessSerialLink::ExchangeDsrDts(const char* command, unsigned char* replyArea) {
+  Exchange(command, replyArea);
+}
 
 void InProcessSerialLink::ClosePort(int) {}
 
-void InProcessSerialLink::ExchangeXonXoff(const char* command, unsigned char* replyArea) { Exchange(command, replyArea); }
+void InProcessSerialLink::ExchangeXonXoff(const char* command, unsigned char* replyArea) {
+  Exchange(command, replyArea);
+}
 
 std::int32_t InProcessPrinterLink::OpenLink(std::int32_t port, std::int32_t, std::int32_t, std::int32_t) {
   return port >= 1 ? 0 : 1;

@@ -90,7 +90,8 @@ EmulatedPrinter::EmulatedPrinter(const PrinterOptions& options, const Faults& fa
 
 EmulatedPrinter::~EmulatedPrinter() = default;
 EmulatedPrinter::EmulatedPrinter(const EmulatedPrinter& other)
-    : faults_(other.faults_), received_(other.received_),
+    : faults_(other.faults_),
+      received_(other.received_),
       receivedBytes_(other.receivedBytes_),
       state_(std::make_unique<State>(*other.state_)) {}
 EmulatedPrinter& EmulatedPrinter::operator=(const EmulatedPrinter& other) {

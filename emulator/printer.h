@@ -12,12 +12,12 @@ namespace ecf::emu {
 // Misbehaviour on purpose, for tests. The printer still does what each
 // command asks; the fault spoils or withholds what goes back.
 struct Faults {
-  bool silent = false;          // never answers
-  bool garbage = false;         // answers bytes that are no reply frame (with a "}")
-  bool noBrace = false;         // answers a reply frame without its "}"
-  bool overlong = false;        // answers a 300-character reply
-  int errorAtLine = 0;          // the Nth line of a reading (1-based) is an error reply
-  int dropAtLine = 0;           // from the Nth line of a reading on, no answer at all
+  bool silent = false;    // never answers
+  bool garbage = false;   // answers bytes that are no reply frame (with a "}")
+  bool noBrace = false;   // answers a reply frame without its "}"
+  bool overlong = false;  // answers a 300-character reply
+  int errorAtLine = 0;    // the Nth line of a reading (1-based) is an error reply
+  int dropAtLine = 0;     // from the Nth line of a reading on, no answer at all
 };
 
 // The fault modes, one row each: a flag or a line number N (written
@@ -53,8 +53,8 @@ struct FiscalRecord {  // one Z reduction in the fiscal memory
   long long cancelCents = 0;
   long long discountCents = 0;
   long long surchargeCents = 0;
-  int coupons = 0;     // fiscal coupons of the day
-  int lastCoo = 0;     // operation counter at the reduction
+  int coupons = 0;                // fiscal coupons of the day
+  int lastCoo = 0;                // operation counter at the reduction
   long long grandTotalCents = 0;  // grand total (GT) after the reduction
 
   long long NetCents() const { return grossCents - cancelCents - discountCents + surchargeCents; }

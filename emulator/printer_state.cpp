@@ -83,7 +83,8 @@ std::string SafePayload(const std::string& text) {
 
 std::string Money(long long cents) {
   const bool negative = cents < 0;
-  unsigned long long value = negative ? static_cast<unsigned long long>(-cents) : static_cast<unsigned long long>(cents);
+  unsigned long long value =
+      negative ? static_cast<unsigned long long>(-cents) : static_cast<unsigned long long>(cents);
   std::string whole = std::to_string(value / 100);
   for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), ".");
   const unsigned long long fraction = value % 100;
@@ -164,8 +165,18 @@ void PrefillState(EmulatedPrinter::State& s) {
   s.grandTotalCents = grandTotal;
 
   Programmed& p = s.programmed;
-  p.saleParameters = {"S", "001", "N", "N", "R$   ", "0000", std::string(10, ' '), std::string(10, ' '),
-                      std::string(10, ' '), std::string(10, ' '), "N", "N"};
+  p.saleParameters = {"S",
+                      "001",
+                      "N",
+                      "N",
+                      "R$   ",
+                      "0000",
+                      std::string(10, ' '),
+                      std::string(10, ' '),
+                      std::string(10, ' '),
+                      std::string(10, ' '),
+                      "N",
+                      "N"};
   p.header.assign(5, std::string(41, ' '));
   p.rates = {{"T01", "1800"}, {"T02", "1200"}, {"T03", "0700"}, {"S01", "0500"}};
   p.paymentLegends = {{"N", Padded("DINHEIRO", 15)}, {"S", Padded("CHEQUE", 15)}, {"S", Padded("CARTAO", 15)}};

@@ -16,9 +16,9 @@ namespace ecf::emu {
 
 // The body of a command cut by the form of its layout that it matched.
 struct Fields {
-  int form = 0;                     // index of the matching form among the command's forms
-  std::string body;                 // the whole body
-  std::vector<std::string> values;  // one text per field of the form's own run
+  int form = 0;                                   // index of the matching form among the command's forms
+  std::string body;                               // the whole body
+  std::vector<std::string> values;                // one text per field of the form's own run
   std::vector<std::vector<std::string>> entries;  // each repeated entry's fields, in order
 
   const std::string& operator[](size_t i) const { return values.at(i); }
@@ -37,10 +37,10 @@ enum class DocKind {
 
 struct Item {
   int number = 0;
-  std::string code;         // product code, or the accumulator code of 07
+  std::string code;  // product code, or the accumulator code of 07
   std::string description;
-  std::string taxCode;      // "T01"; "" for non-fiscal accumulators
-  long long cents = 0;      // amount of the item
+  std::string taxCode;  // "T01"; "" for non-fiscal accumulators
+  long long cents = 0;  // amount of the item
   long long discountCents = 0;
   bool cancelled = false;
   long long NetCents() const { return cancelled ? 0 : cents - discountCents; }
@@ -54,7 +54,7 @@ struct Payment {
 struct Document {
   DocKind kind = DocKind::None;
   int coo = 0;
-  int boundTo = 0;          // C.O.O. of the coupon a bound receipt belongs to
+  int boundTo = 0;  // C.O.O. of the coupon a bound receipt belongs to
   std::vector<Item> items;
   long long couponDiscountCents = 0;
   long long surchargeCents = 0;
@@ -66,7 +66,7 @@ struct Document {
   long long GrossCents() const;      // every item as sold, cancelled ones too
   long long CancelledCents() const;  // items cancelled
   long long ItemDiscountCents() const;
-  long long SubtotalCents() const;   // what is owed now
+  long long SubtotalCents() const;  // what is owed now
   long long PaidCents() const;
   long long ChangeCents() const { return PaidCents() > SubtotalCents() ? PaidCents() - SubtotalCents() : 0; }
   const Item* LastLiveItem() const;
@@ -101,18 +101,18 @@ struct Programmed {
   std::vector<std::string> saleParameters;
   // 31
   std::string journal = "S", lineFeeds = "0", secondCoupon = "N";
-  std::vector<std::string> header;  // five lines, attribute and 40 characters each
-  std::vector<Rate> rates;           // 33
-  std::string cgc, ie, im;           // 34
-  bool daylightSaving = false;       // 36
-  std::vector<std::string> operationLegends;  // 38, 15 characters each
+  std::vector<std::string> header;                                  // five lines, attribute and 40 characters each
+  std::vector<Rate> rates;                                          // 33
+  std::string cgc, ie, im;                                          // 34
+  bool daylightSaving = false;                                      // 36
+  std::vector<std::string> operationLegends;                        // 38, 15 characters each
   std::vector<std::pair<std::string, std::string>> paymentLegends;  // 39: CNF flag, legend
-  std::string logoExtension, logoData;        // 40
-  std::vector<NonFiscalLegend> nonFiscalLegends;  // 47
-  std::string payee, city, currencySingular, currencyPlural;  // 44
-  std::map<std::string, std::string> chequeFormats;  // 45: bank -> 26 characters of format
-  std::string nonFiscalOptions = "SSSSS";    // 50
-  std::string chequeLengthMm = "175";         // 52
+  std::string logoExtension, logoData;                              // 40
+  std::vector<NonFiscalLegend> nonFiscalLegends;                    // 47
+  std::string payee, city, currencySingular, currencyPlural;        // 44
+  std::map<std::string, std::string> chequeFormats;                 // 45: bank -> 26 characters of format
+  std::string nonFiscalOptions = "SSSSS";                           // 50
+  std::string chequeLengthMm = "175";                               // 52
 };
 
 // A reading in capture form: the line texts are made one by one as they are
@@ -122,9 +122,9 @@ struct Reading {
   std::vector<std::string> lines;  // Kind::Lines
   int firstRecord = 0;             // Kind::FiscalMemory: indexes into the fiscal memory
   int lastRecord = 0;
-  std::string rangeLine;           // second line of a fiscal-memory reading
-  long total = 0;                  // number of lines
-  long next = 0;                   // 0-based index of the next line to give
+  std::string rangeLine;  // second line of a fiscal-memory reading
+  long total = 0;         // number of lines
+  long next = 0;          // 0-based index of the next line to give
 };
 
 // A command (34, 50) that waits for ESC ".41S}" to take effect.
@@ -142,10 +142,10 @@ struct EmulatedPrinter::State {
   long long grandTotalCents = 0;
   int coo = 0;  // operation counter: the last document's number
 
-  Document doc;                      // the document open now (kind None when none)
+  Document doc;                        // the document open now (kind None when none)
   std::optional<Document> lastFiscal;  // the last closed fiscal coupon, while it may be cancelled
   bool lastDocumentAuthenticable = false;
-  int authentications = 0;           // of the last document
+  int authentications = 0;  // of the last document
 
   // When the drawers were opened (21, 42), in clock seconds; the cashier
   // shuts a drawer kDrawerOpenSeconds later.
@@ -157,7 +157,7 @@ struct EmulatedPrinter::State {
     return openedAt != kNeverOpened && NowSeconds() - openedAt < kDrawerOpenSeconds;
   }
   bool looseSheetOpen = false;  // 24 / 51 until 25
-  std::string cmc7;            // last CMC7 line read (49, 51)
+  std::string cmc7;             // last CMC7 line read (49, 51)
 
   Programmed programmed;
   std::optional<Reading> reading;
@@ -167,13 +167,16 @@ struct EmulatedPrinter::State {
   long long TodayDays() const { return NowSeconds() / 86400; }
   std::string Today() const;  // DDMMYY
   std::string Now() const;    // HHMMSS
-  int NextCoo() { coo = coo >= 999999 ? 1 : coo + 1; return coo; }
+  int NextCoo() {
+    coo = coo >= 999999 ? 1 : coo + 1;
+    return coo;
+  }
   bool ZDoneToday() const;
 };
 
 // What a handler gives back.
 struct Outcome {
-  std::string reply;          // the whole reply frame
+  std::string reply;           // the whole reply frame
   bool startsReading = false;  // a reading was set up: the reply is its first line
 };
 

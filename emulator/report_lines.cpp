@@ -26,14 +26,10 @@ std::string RecordLine(const FiscalRecord& r, int sub) {
   switch (sub) {
     case 0:
       return "REDUCAO " + Digits(r.number, 4) + "  " + SlashedDate(r.date) + "  VENDA BRUTA " + Money(r.grossCents);
-    case 1:
-      return "  CANCELAMENTOS " + Money(r.cancelCents) + "  DESCONTOS " + Money(r.discountCents);
-    case 2:
-      return "  ACRESCIMOS " + Money(r.surchargeCents) + "  VENDA LIQUIDA " + Money(r.NetCents());
-    case 3:
-      return "  CUPONS " + Digits(r.coupons, 4) + "  COO FINAL " + Digits(r.lastCoo, 6);
-    case 4:
-      return "  GRANDE TOTAL " + Money(r.grandTotalCents);
+    case 1: return "  CANCELAMENTOS " + Money(r.cancelCents) + "  DESCONTOS " + Money(r.discountCents);
+    case 2: return "  ACRESCIMOS " + Money(r.surchargeCents) + "  VENDA LIQUIDA " + Money(r.NetCents());
+    case 3: return "  CUPONS " + Digits(r.coupons, 4) + "  COO FINAL " + Digits(r.lastCoo, 6);
+    case 4: return "  GRANDE TOTAL " + Money(r.grandTotalCents);
     default: {
       // Partial totalisers: a share of the day's net sale, the same every run.
       const long long share = r.NetCents() * ((sub * 7) % 13) / 100;
@@ -51,7 +47,8 @@ std::string ReadingLine(const State& s, const Reading& reading, long index) {
   if (index == 1) return reading.rangeLine;
   if (index == reading.total - 1) {
     long long gross = 0;
-    for (int i = reading.firstRecord; i <= reading.lastRecord; ++i) gross += s.memory[static_cast<size_t>(i)].grossCents;
+    for (int i = reading.firstRecord; i <= reading.lastRecord; ++i)
+      gross += s.memory[static_cast<size_t>(i)].grossCents;
     return "TOTAL DO PERIODO  VENDA BRUTA " + Money(gross);
   }
   const long k = index - 2;
@@ -74,7 +71,8 @@ std::vector<std::string> LeituraXLines(const State& s) {
   };
   for (const Rate& rate : s.programmed.rates) {
     const auto found = d.byTaxCode.find(rate.code);
-    lines.push_back(Trimmed(rate.code) + " " + Percent(rate.rate) + "  " + Money(found == d.byTaxCode.end() ? 0 : found->second));
+    lines.push_back(Trimmed(rate.code) + " " + Percent(rate.rate) + "  " +
+                    Money(found == d.byTaxCode.end() ? 0 : found->second));
   }
   lines.push_back("NAO FISCAL " + Money(d.nonFiscalCents));
   for (size_t i = 0; i < s.programmed.paymentLegends.size(); ++i) {
@@ -100,7 +98,8 @@ std::vector<std::string> ParameterLines(const State& s) {
       "IOF " + sp[10] + "  ISS " + sp[11],
       "JORNAL " + p.journal + "  SALTOS " + p.lineFeeds + "  SEGUNDO CUPOM " + p.secondCoupon,
   };
-  for (size_t i = 0; i < p.header.size(); ++i) lines.push_back("CABECALHO " + std::to_string(i + 1) + " " + p.header[i]);
+  for (size_t i = 0; i < p.header.size(); ++i)
+    lines.push_back("CABECALHO " + std::to_string(i + 1) + " " + p.header[i]);
   for (const Rate& rate : p.rates) lines.push_back("TAXA " + rate.code + " " + Percent(rate.rate));
   lines.push_back("CGC " + p.cgc);
   lines.push_back("IE " + p.ie);

@@ -61,8 +61,8 @@ void Feed(ComPortSession& session, const std::string& bytes, Fed& fed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   ecf::netport::LineSettings settings;
-  settings.baud = (std::uint32_t{in.Byte()} << 24) | (std::uint32_t{in.Byte()} << 16) |
-                  (std::uint32_t{in.Byte()} << 8) | in.Byte();
+  settings.baud =
+      (std::uint32_t{in.Byte()} << 24) | (std::uint32_t{in.Byte()} << 16) | (std::uint32_t{in.Byte()} << 8) | in.Byte();
   settings.dataBits = in.Byte();
   settings.parity = in.Byte();
   const bool xonXoff = in.Byte() & 1;

@@ -6,8 +6,7 @@
 
 namespace ecf::monitor {
 
-Decoding::Decoding(DecodingOptions options)
-    : options_(std::move(options)), session_(options_.session, *this) {
+Decoding::Decoding(DecodingOptions options) : options_(std::move(options)), session_(options_.session, *this) {
   if (options_.record) record_ = Recorder::Open(options_.heading);
 }
 

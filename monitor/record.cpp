@@ -24,14 +24,9 @@ script::ExchangeResult ResultOf(const Exchange& e) {
         result.reply.resize(kReplyMaxChars);
       }
       break;
-    case Exchange::Ending::Silent:
-      result.outcome = script::ExchangeResult::Outcome::Silent;
-      break;
-    case Exchange::Ending::Unterminated:
-      result.outcome = script::ExchangeResult::Outcome::Unterminated;
-      break;
-    case Exchange::Ending::Stopped:
-      break;
+    case Exchange::Ending::Silent: result.outcome = script::ExchangeResult::Outcome::Silent; break;
+    case Exchange::Ending::Unterminated: result.outcome = script::ExchangeResult::Outcome::Unterminated; break;
+    case Exchange::Ending::Stopped: break;
   }
   return result;
 }
@@ -58,7 +53,8 @@ std::string Recorder::Steps(const monitor::Exchange& e) {
   // printer: they stay out of the replay, or the replies would pair off wrong.
   const std::size_t brace = bytes.rfind('}');
   if (brace != std::string::npos) {
-    text += "# fora da repetição (bytes fora de quadro com \"}\"): raw " + script::EncodeRaw(bytes.substr(0, brace + 1)) + "\n";
+    text += "# fora da repetição (bytes fora de quadro com \"}\"): raw " +
+            script::EncodeRaw(bytes.substr(0, brace + 1)) + "\n";
     bytes.erase(0, brace + 1);
   }
   bytes += e.command;

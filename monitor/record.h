@@ -16,8 +16,8 @@ namespace ecf::monitor {
 class Recorder {
  public:
   struct Heading {
-    long long wallMs = 0;   // when the session started
-    std::string printer;    // the printer's port as the user named it
+    long long wallMs = 0;     // when the session started
+    std::string printer;      // the printer's port as the user named it
     std::string application;  // the application's link
     bool xonXoff = false;
   };
@@ -44,9 +44,9 @@ class Recorder {
   // as such unless it ends whole.
   bool holding_ = false;
   std::vector<std::string> held_;
-  std::string start_;        // the start command
+  std::string start_;  // the start command
   long long startWallMs_ = 0;
-  long lines_ = 0;           // its success replies so far
+  long lines_ = 0;  // its success replies so far
 };
 
 }  // namespace ecf::monitor

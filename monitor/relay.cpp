@@ -200,8 +200,7 @@ RelayEnd Relay(const RelayOptions& o, ChunkQueue& queue, RelayCounts& counts) {
         Drain(o.application, toApplication);
         if (settledAt == 0) settledAt = now;
         const bool unread = leftUs > 0 && toApplication.empty() && o.unreadByApplication &&
-                            now - settledAt < kLingerUs &&
-                            (now - settledAt < kSettleUs || o.unreadByApplication() > 0);
+                            now - settledAt < kLingerUs && (now - settledAt < kSettleUs || o.unreadByApplication() > 0);
         if (!unread) return {};
         timeoutMs = kLingerSliceMs;
       } else {

@@ -58,8 +58,8 @@ struct RelayCounts {
 };
 
 struct RelayOptions {
-  int application = -1;  // the master of the application's pseudo-terminal (non-blocking)
-  int printer = -1;      // the printer's device (non-blocking)
+  int application = -1;      // the master of the application's pseudo-terminal (non-blocking)
+  int printer = -1;          // the printer's device (non-blocking)
   std::vector<int> stopFds;  // any of them readable: stop (a signal's pipe, the decoder's)
   // Once a stop is asked, the exchange in passage (a command begun, or one
   // waiting for its reply) may finish within this long; the remaining

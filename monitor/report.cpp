@@ -44,15 +44,12 @@ std::string ReplyText(const Exchange& e) {
   const std::string raw = script::EncodeRaw(e.reply);
   std::string text;
   switch (e.ending) {
-    case Exchange::Ending::Silent:
-      return "sem resposta";
-    case Exchange::Ending::Unterminated:
-      return "resposta sem \"}\": \"" + raw + "\"";
+    case Exchange::Ending::Silent: return "sem resposta";
+    case Exchange::Ending::Unterminated: return "resposta sem \"}\": \"" + raw + "\"";
     case Exchange::Ending::Stopped:
       if (e.reply.empty()) return "sem resposta (a sessão terminou antes)";
       return "resposta incompleta (a sessão terminou antes): \"" + raw + "\"";
-    case Exchange::Ending::Reply:
-      break;
+    case Exchange::Ending::Reply: break;
   }
   if (!r.framed || e.replyChars > kReplyMaxChars) {
     text = "resposta \"" + raw + "\"";

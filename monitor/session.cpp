@@ -119,15 +119,15 @@ void Session::FromPrinter(char c, const Moment& at) {
 void Session::TellStray(Side side) {
   if (side == Side::Application && strayCount_ > 0) {
     Warn(WarningKind::StrayBytes, strayFirst_,
-         std::to_string(strayCount_) + " bytes da aplicação fora de qualquer quadro de comando: " +
-             Shown(stray_, strayCount_));
+         std::to_string(strayCount_) +
+             " bytes da aplicação fora de qualquer quadro de comando: " + Shown(stray_, strayCount_));
     stray_.clear();
     strayCount_ = 0;
   }
   if (side == Side::Printer && printerStrayCount_ > 0) {
     Warn(WarningKind::StrayReply, printerStrayFirst_,
-         std::to_string(printerStrayCount_) + " bytes da impressora sem comando à espera de resposta: " +
-             Shown(printerStray_, printerStrayCount_));
+         std::to_string(printerStrayCount_) +
+             " bytes da impressora sem comando à espera de resposta: " + Shown(printerStray_, printerStrayCount_));
     printerStray_.clear();
     printerStrayCount_ = 0;
   }
@@ -136,8 +136,8 @@ void Session::TellStray(Side side) {
 void Session::DropFrame(const Moment& at, const std::string& why) {
   const std::size_t size = frame_.size() + frameDropped_;
   Warn(WarningKind::UnterminatedCommand, frameStart_,
-       "comando sem \"}\" (" + why + "), " + Characters(size) + " descartados como um quadro inteiro: " +
-           Shown(frame_, size));
+       "comando sem \"}\" (" + why + "), " + Characters(size) +
+           " descartados como um quadro inteiro: " + Shown(frame_, size));
   // The bytes went to the printer all the same: a replay sends them too.
   leading_.append(frame_, 0, std::min(frame_.size(), kKeptCommandChars - std::min(leading_.size(), kKeptCommandChars)));
   inFrame_ = false;
@@ -161,8 +161,9 @@ void Session::CommandComplete(const Moment& at) {
   e.decoded = DecodeCommand(e.command);
   const DecodedCommand& d = e.decoded;
   if (e.commandDropped > 0) {
-    WarnAbout(e, WarningKind::Layout,
-              "comando de " + Characters(e.command.size() + e.commandDropped) + ", muito além do que a impressora aceita");
+    WarnAbout(
+        e, WarningKind::Layout,
+        "comando de " + Characters(e.command.size() + e.commandDropped) + ", muito além do que a impressora aceita");
   } else if (!d.fits) {
     WarnAbout(e, WarningKind::Layout, Label(d) + (d.known ? " fora do formato: " : ": ") + d.problem);
   }
@@ -193,11 +194,12 @@ void Session::EndFront(Exchange::Ending ending, const Moment& at, const char* gi
   switch (ending) {
     case Exchange::Ending::Reply:
       if (!r.framed)
-        WarnAbout(e, WarningKind::NotAReply, "a resposta ao " + label + " não é um quadro de resposta: " +
-                                                 Shown(e.reply, e.replyChars));
+        WarnAbout(e, WarningKind::NotAReply,
+                  "a resposta ao " + label + " não é um quadro de resposta: " + Shown(e.reply, e.replyChars));
       else if (e.replyChars > kReplyMaxChars)
-        WarnAbout(e, WarningKind::NotAReply, "a resposta ao " + label + " tem " + Characters(e.replyChars) +
-                                                 ", além dos " + std::to_string(kReplyMaxChars) + " da impressora");
+        WarnAbout(e, WarningKind::NotAReply,
+                  "a resposta ao " + label + " tem " + Characters(e.replyChars) + ", além dos " +
+                      std::to_string(kReplyMaxChars) + " da impressora");
       break;
     case Exchange::Ending::Silent:
       WarnAbout(e, WarningKind::NoReply,
@@ -206,12 +208,11 @@ void Session::EndFront(Exchange::Ending ending, const Moment& at, const char* gi
                             : " em " + Seconds(options_.timeoutUs)));
       break;
     case Exchange::Ending::Unterminated:
-      WarnAbout(e, WarningKind::UnterminatedReply, "a resposta ao " + label + " não terminou com \"}\" em " +
-                                                       Seconds(options_.timeoutUs) + " (" +
-                                                       Characters(e.replyChars) + " chegaram)");
+      WarnAbout(e, WarningKind::UnterminatedReply,
+                "a resposta ao " + label + " não terminou com \"}\" em " + Seconds(options_.timeoutUs) + " (" +
+                    Characters(e.replyChars) + " chegaram)");
       break;
-    case Exchange::Ending::Stopped:
-      break;
+    case Exchange::Ending::Stopped: break;
   }
   if (ending == Exchange::Ending::Reply && r.framed) {
     const DecodedCommand& d = e.decoded;
@@ -266,8 +267,7 @@ long long Session::NextDeadline() const {
 
 void Session::Finish(const Moment& now) {
   if (inFrame_) DropFrame(now, "a sessão terminou antes dele");
-  while (!waiting_.empty())
-    EndFront(Exchange::Ending::Stopped, now);
+  while (!waiting_.empty()) EndFront(Exchange::Ending::Stopped, now);
   TellStray(Side::Application);
   TellStray(Side::Printer);
 }

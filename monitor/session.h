@@ -23,16 +23,16 @@ struct Moment {
 };
 
 enum class WarningKind {
-  StrayBytes,            // application bytes outside any frame
-  UnterminatedCommand,   // a command frame without "}" within the time-out, or cut by a new ESC
-  Layout,                // a command that fits no layout of its number (or is no command the printer knows)
-  Overlapping,           // a command sent before the reply to the one before it came
-  DuringReading,         // a command other than a line request or the interrupt while a reading runs
-  NoReply,               // no reply within the time-out
-  UnterminatedReply,     // a reply without "}" within the time-out
-  NotAReply,             // a reply that is no reply frame, or longer than the printer's 255 characters
-  StrayReply,            // printer bytes when no command waits for a reply
-  DecodingBehind,        // bytes the monitor relayed but could not keep up with decoding
+  StrayBytes,           // application bytes outside any frame
+  UnterminatedCommand,  // a command frame without "}" within the time-out, or cut by a new ESC
+  Layout,               // a command that fits no layout of its number (or is no command the printer knows)
+  Overlapping,          // a command sent before the reply to the one before it came
+  DuringReading,        // a command other than a line request or the interrupt while a reading runs
+  NoReply,              // no reply within the time-out
+  UnterminatedReply,    // a reply without "}" within the time-out
+  NotAReply,            // a reply that is no reply frame, or longer than the printer's 255 characters
+  StrayReply,           // printer bytes when no command waits for a reply
+  DecodingBehind,       // bytes the monitor relayed but could not keep up with decoding
 };
 
 // "stray-bytes", "layout", ... for tools.
@@ -61,19 +61,19 @@ struct Exchange {
     Unterminated,  // bytes without "}" within the time-out
     Stopped,       // the session ended first
   };
-  long number = 0;          // 1, 2, ... in the order the commands came
-  std::string leading;      // application bytes since the last command that belong to no frame
-  std::string command;      // the frame as relayed, ESC to "}"
+  long number = 0;                 // 1, 2, ... in the order the commands came
+  std::string leading;             // application bytes since the last command that belong to no frame
+  std::string command;             // the frame as relayed, ESC to "}"
   std::size_t commandDropped = 0;  // bytes of an overlong frame not kept
   DecodedCommand decoded;
-  Moment sent;              // the command's first byte
-  Moment commandEnd;        // its "}"
+  Moment sent;        // the command's first byte
+  Moment commandEnd;  // its "}"
   Ending ending = Ending::Reply;
-  std::string reply;        // as relayed (at most kKeptReplyChars of it)
+  std::string reply;           // as relayed (at most kKeptReplyChars of it)
   std::size_t replyChars = 0;  // every byte of it, kept or not
   DecodedReply decodedReply;
-  Moment replyEnd;          // the reply's "}", or when the wait ended
-  long long replyUs = 0;    // from the command's "}" to the reply's
+  Moment replyEnd;        // the reply's "}", or when the wait ended
+  long long replyUs = 0;  // from the command's "}" to the reply's
   ReadingRole reading = ReadingRole::None;
   std::vector<Warning> warnings;  // about this exchange
 

@@ -23,9 +23,7 @@ bool ComPortSession::WeTake(unsigned char option) const {
   return option == kBinary || option == kSuppressGoAhead || option == kComPortOption;
 }
 
-bool ComPortSession::TheyTake(unsigned char option) const {
-  return option == kBinary || option == kSuppressGoAhead;
-}
+bool ComPortSession::TheyTake(unsigned char option) const { return option == kBinary || option == kSuppressGoAhead; }
 
 void ComPortSession::Start(std::string& out) {
   for (unsigned char option : {kBinary, kSuppressGoAhead}) {
@@ -50,8 +48,8 @@ ComPortSession::Option ComPortSession::ComPort() const {
 void ComPortSession::AppendData(std::string_view bytes, std::string& out) {
   for (std::size_t from = 0; from < bytes.size();) {
     const void* iac = std::memchr(bytes.data() + from, kIac, bytes.size() - from);
-    const std::size_t to = iac ? static_cast<std::size_t>(static_cast<const char*>(iac) - bytes.data()) + 1
-                               : bytes.size();
+    const std::size_t to =
+        iac ? static_cast<std::size_t>(static_cast<const char*>(iac) - bytes.data()) + 1 : bytes.size();
     out.append(bytes.data() + from, to - from);
     if (iac) out.push_back(static_cast<char>(kIac));
     from = to;
@@ -257,9 +255,7 @@ void ComPortSession::Subnegotiation(std::string& out) {
       if (first() == kDtrOff) dtrOn_ = false;
       if (first() == kNoFlowControl || first() == kXonXoffFlowControl) flowAnswer_ = first() == kXonXoffFlowControl;
       break;
-    case kNotifyModemState + kAnswer:
-      modemState_ = first();
-      break;
+    case kNotifyModemState + kAnswer: modemState_ = first(); break;
     case kPurgeData + kAnswer:
       if (setUpSent_) setUpAnswered_ = true;
       break;

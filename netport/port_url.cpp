@@ -18,8 +18,7 @@ std::string Lowered(std::string_view text) {
 }
 
 bool NameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
 }
 
 bool Ipv6Char(char c) {
@@ -64,8 +63,7 @@ std::string PortUrl::Text() const {
 bool IsPortUrl(std::string_view text) { return text.find(kSeparator) != std::string_view::npos; }
 
 std::optional<PortUrl> ParsePortUrl(std::string_view text, std::string* problem) {
-  if (text.size() > kMaxUrlChars)
-    return No(problem, "a URL passa de " + std::to_string(kMaxUrlChars) + " caracteres");
+  if (text.size() > kMaxUrlChars) return No(problem, "a URL passa de " + std::to_string(kMaxUrlChars) + " caracteres");
   const std::size_t separator = text.find(kSeparator);
   if (separator == std::string_view::npos) return No(problem, std::string("não é uma URL: use ") + kForm);
   PortUrl url;

@@ -13,9 +13,9 @@ namespace ecf {
 enum class HandshakeMode { DsrDts = 1, XonXoff = 2 };
 
 struct SendResult {
-  bool sent = false;         // false: refused, nothing went on the wire
-  std::string refusal;       // the message when refused
-  std::string reply;         // the raw reply, at most 255 characters ("" = no answer)
+  bool sent = false;    // false: refused, nothing went on the wire
+  std::string refusal;  // the message when refused
+  std::string reply;    // the raw reply, at most 255 characters ("" = no answer)
 };
 
 class CommandExchange {

@@ -60,7 +60,10 @@ std::string FormataValor(std::string_view input, int width) {
     case 7: text.insert(1, "."); break;
     case 8: text.insert(2, "."); break;
     case 9: text.insert(3, "."); break;
-    case 10: text.insert(4, "."); text.insert(1, "."); break;
+    case 10:
+      text.insert(4, ".");
+      text.insert(1, ".");
+      break;
     default: break;
   }
   if (negative) text.insert(0, "-");

@@ -7,11 +7,11 @@
 
 namespace ecf {
 
-std::string RetiraSeparadores(std::string_view text);  // drops every "." and ","
-std::string RetiraBrancos(std::string_view text);      // drops every space
-std::string PreencheZeros(std::string_view text, int width);   // digits form, "0" on the left
-std::string CompletaBrancos(std::string_view text, int width); // spaces on the right
-std::string FormataValor(std::string_view text, int width);    // "1.234,56", spaces on the left
-std::string FormataQtde(std::string_view text, int width);     // "2,000", spaces on the left
+std::string RetiraSeparadores(std::string_view text);           // drops every "." and ","
+std::string RetiraBrancos(std::string_view text);               // drops every space
+std::string PreencheZeros(std::string_view text, int width);    // digits form, "0" on the left
+std::string CompletaBrancos(std::string_view text, int width);  // spaces on the right
+std::string FormataValor(std::string_view text, int width);     // "1.234,56", spaces on the left
+std::string FormataQtde(std::string_view text, int width);      // "2,000", spaces on the left
 
 }  // namespace ecf

@@ -24,7 +24,7 @@ const std::string& InterruptCommand();
 // ESC ".++}": next line of the reading in progress.
 const std::string& NextLineCommand();
 // Capture forms of the three readings.
-std::string CaptureLeituraX();                                            // ESC ".13#}"
+std::string CaptureLeituraX();                                                  // ESC ".13#}"
 std::string CaptureByReductions(std::string_view start, std::string_view end);  // ESC ".15" S E "#}"
 std::string CaptureByDates(std::string_view start, std::string_view end);       // ESC ".16" S E "#}"
 

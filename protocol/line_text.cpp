@@ -13,9 +13,7 @@ void AppendHex(unsigned char byte, std::string& out) {
 }
 
 // Code points that act on a line or a terminal rather than show.
-bool Acts(char32_t cp) {
-  return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
-}
+bool Acts(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029; }
 
 void Append(std::string_view text, std::string& out, bool doubleBackslash) {
   for (std::size_t i = 0; i < text.size();) {

@@ -9,7 +9,6 @@
 namespace ecf::script {
 namespace {
 
-
 // The port, the device and the handshake, one word each: a blank in a
 // device's name is written as an escape too, so the words read back as
 // they were whatever text follows them.
@@ -83,10 +82,8 @@ std::string ReplaySteps(const std::string& command, const ExchangeResult& result
                                    : "expect reply " + ExactReplyPattern(result.reply) + "\n") +
              reply;
     case Outcome::Unterminated:
-    case Outcome::Cut:
-      return step + "expect reply " + ExactReplyPattern(result.reply) + "\n" + reply;
-    case Outcome::Silent:
-      return step + "expect silent\n";
+    case Outcome::Cut: return step + "expect reply " + ExactReplyPattern(result.reply) + "\n" + reply;
+    case Outcome::Silent: return step + "expect silent\n";
     case Outcome::LinkError:
       // What reached the printer is unknown: the step stays out of a replay.
       return "# " + step + (result.reply.empty() ? std::string() : reply);
@@ -99,21 +96,11 @@ std::string JournalFormatter::Exchange(const JournalExchange& entry) {
   std::string text = Lead(entry.stamp, entry.link);
   text += "# " + StampText(entry.stamp) + " " + LinkText(entry.link) + " " + std::to_string(entry.ms) + " ms";
   switch (entry.result.outcome) {
-    case Outcome::Reply:
-      text += "\n";
-      break;
-    case Outcome::Unterminated:
-      text += ", resposta sem \"}\"\n";
-      break;
-    case Outcome::Cut:
-      text += ", resposta cortada após 255 caracteres\n";
-      break;
-    case Outcome::Silent:
-      text += ", sem resposta\n";
-      break;
-    case Outcome::LinkError:
-      text += ", erro no acesso à porta: " + OneLine(entry.result.error) + "\n";
-      break;
+    case Outcome::Reply: text += "\n"; break;
+    case Outcome::Unterminated: text += ", resposta sem \"}\"\n"; break;
+    case Outcome::Cut: text += ", resposta cortada após 255 caracteres\n"; break;
+    case Outcome::Silent: text += ", sem resposta\n"; break;
+    case Outcome::LinkError: text += ", erro no acesso à porta: " + OneLine(entry.result.error) + "\n"; break;
   }
   return text + ReplaySteps(entry.command, entry.result);
 }

@@ -41,10 +41,10 @@ struct JournalCapture {
   JournalStamp stamp;
   JournalLink link;
   capture::ReadingRequest reading;
-  std::string file;        // where the reading went
-  long lines = 0;          // lines written
-  bool whole = true;       // the reading ran to its end
-  std::string ending;      // when not whole: how it ended
+  std::string file;    // where the reading went
+  long lines = 0;      // lines written
+  bool whole = true;   // the reading ran to its end
+  std::string ending;  // when not whole: how it ended
   long long ms = 0;
 };
 

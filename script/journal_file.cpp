@@ -62,7 +62,8 @@ std::string AppendToFile(const std::string& path, const std::string& text) {
   int error = written < 0 ? errno : 0;
   if (written >= 0 && static_cast<std::size_t>(written) != text.size()) {
     error = ENOSPC;
-    if (before >= 0 && ::ftruncate(fd, before) != 0) {}
+    if (before >= 0 && ::ftruncate(fd, before) != 0) {
+    }
   }
   if (::close(fd) != 0 && error == 0) error = errno;
   return error ? Reason(path, error) : std::string();

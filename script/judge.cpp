@@ -11,16 +11,11 @@ bool IsFrame(const std::string& reply) { return reply.size() >= 2 && reply[0] ==
 
 std::string NoWholeReply(const ExchangeResult& result) {
   switch (result.outcome) {
-    case Outcome::Silent:
-      return "no reply";
-    case Outcome::Unterminated:
-      return "the reply did not end with \"}\"";
-    case Outcome::Cut:
-      return "the reply was cut after 255 characters";
-    case Outcome::LinkError:
-      return "link error: " + result.error;
-    case Outcome::Reply:
-      break;
+    case Outcome::Silent: return "no reply";
+    case Outcome::Unterminated: return "the reply did not end with \"}\"";
+    case Outcome::Cut: return "the reply was cut after 255 characters";
+    case Outcome::LinkError: return "link error: " + result.error;
+    case Outcome::Reply: break;
   }
   return {};
 }
@@ -28,8 +23,7 @@ std::string NoWholeReply(const ExchangeResult& result) {
 // "" when it holds, else why not.
 std::string Check(const Expectation& e, const ExchangeResult& result) {
   switch (e.kind) {
-    case Expectation::Kind::Silent:
-      return result.outcome == Outcome::Silent ? "" : "an answer came";
+    case Expectation::Kind::Silent: return result.outcome == Outcome::Silent ? "" : "an answer came";
     case Expectation::Kind::Reply:
       if (result.outcome == Outcome::Silent || result.outcome == Outcome::LinkError) return NoWholeReply(result);
       return e.regex->Search(result.reply) ? "" : "the reply does not match";
@@ -103,9 +97,7 @@ std::string ShowReply(const ExchangeResult& result) {
 void ShowReply(const ExchangeResult& result, std::string& out) {
   out.clear();
   switch (result.outcome) {
-    case Outcome::Silent:
-      out = "(silent)";
-      return;
+    case Outcome::Silent: out = "(silent)"; return;
     case Outcome::LinkError:
       if (result.reply.empty()) {
         out = "(link error)";
@@ -122,8 +114,7 @@ void ShowReply(const ExchangeResult& result, std::string& out) {
       EncodeRaw(result.reply, out);
       out += " (cut)";
       return;
-    case Outcome::Reply:
-      break;
+    case Outcome::Reply: break;
   }
   EncodeRaw(result.reply, out);
 }

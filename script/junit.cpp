@@ -72,8 +72,8 @@ std::string JunitXml(const std::vector<JunitSuite>& suites) {
     std::string cases;
     for (const JunitCase& c : suite.cases) {
       suiteSeconds += c.seconds;
-      cases += "    <testcase name=\"" + XmlEscape(c.name) + "\" classname=\"" + XmlEscape(c.classname) +
-               "\" time=\"" + Seconds(c.seconds) + "\">\n";
+      cases += "    <testcase name=\"" + XmlEscape(c.name) + "\" classname=\"" + XmlEscape(c.classname) + "\" time=\"" +
+               Seconds(c.seconds) + "\">\n";
       if (c.state == JunitCase::State::Failed) {
         ++suiteFailures;
         cases += "      <failure message=\"" + XmlEscape(c.message) + "\">" + XmlEscape(c.output) + "</failure>\n";
@@ -87,8 +87,7 @@ std::string JunitXml(const std::vector<JunitSuite>& suites) {
     }
     body += "  <testsuite name=\"" + XmlEscape(suite.name) + "\" tests=\"" + std::to_string(suite.cases.size()) +
             "\" failures=\"" + std::to_string(suiteFailures) + "\" errors=\"0\" skipped=\"" +
-            std::to_string(suiteSkipped) + "\" time=\"" + Seconds(suiteSeconds) + "\">\n" + cases +
-            "  </testsuite>\n";
+            std::to_string(suiteSkipped) + "\" time=\"" + Seconds(suiteSeconds) + "\">\n" + cases + "  </testsuite>\n";
     tests += static_cast<int>(suite.cases.size());
     failures += suiteFailures;
     skipped += suiteSkipped;

@@ -9,7 +9,7 @@ namespace ecf::script {
 
 struct JunitCase {
   enum class State { Passed, Failed, Skipped };
-  std::string name;       // UTF-8
+  std::string name;  // UTF-8
   std::string classname;
   double seconds = 0;
   State state = State::Passed;

@@ -6,8 +6,8 @@
 namespace ecf::script {
 
 struct StepLine {
-  int number = 0;  // counted over the whole run
-  std::string_view file;   // as shown: escaped by the caller (see protocol/line_text.h)
+  int number = 0;         // counted over the whole run
+  std::string_view file;  // as shown: escaped by the caller (see protocol/line_text.h)
   int line = 0;
   std::string_view sent;   // as shown (escapes, UTF-8)
   std::string_view reply;  // as shown

@@ -113,19 +113,14 @@ bool ScriptRunner::Run(const PreparedScript& prepared, const SettableClock& runC
       continue;
     }
     switch (step.kind) {
-      case StepKind::Clock:
-        ApplyClockLine(step, clock_);
-        continue;
-      case StepKind::Port:
-        port_ = step.port;
-        continue;
+      case StepKind::Clock: ApplyClockLine(step, clock_); continue;
+      case StepKind::Port: port_ = step.port; continue;
       case StepKind::Handshake:
         exchange_.SetHandshake(step.xonXoff ? HandshakeMode::XonXoff : HandshakeMode::DsrDts);
         continue;
       case StepKind::Command:
       case StepKind::Raw:
-      case StepKind::Capture:
-        break;
+      case StepKind::Capture: break;
     }
     if (!EnsurePort(file, step)) {
       stopped = true;
@@ -244,7 +239,7 @@ bool ScriptRunner::Capture(const std::string& file, const Step& step) {
 }
 
 bool ScriptRunner::Report(const std::string& file, const Step& step, std::string_view sent, std::string_view reply,
-                        Clock::duration took, const Verdict& verdict) {
+                          Clock::duration took, const Verdict& verdict) {
   StepLine line;
   line.number = ++number_;
   line.file = file;
@@ -265,8 +260,8 @@ bool ScriptRunner::Report(const std::string& file, const Step& step, std::string
   c.classname = Stem(file);
   c.seconds = std::chrono::duration<double>(took).count();
   c.state = verdict.ok ? JunitCase::State::Passed : JunitCase::State::Failed;
-  c.message = (verdict.expected.empty() ? std::string("any reply but an error") : verdict.expected) + ": " +
-              verdict.why;
+  c.message =
+      (verdict.expected.empty() ? std::string("any reply but an error") : verdict.expected) + ": " + verdict.why;
   c.output = lineText_;
   suites_.back().cases.push_back(std::move(c));
   return verdict.ok;
@@ -280,6 +275,5 @@ void ScriptRunner::Skip(const std::string& file, const Step& step) {
   c.state = JunitCase::State::Skipped;
   suites_.back().cases.push_back(std::move(c));
 }
-
 
 }  // namespace ecf::script

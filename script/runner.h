@@ -66,7 +66,7 @@ struct RunSettings {
 
 struct RunHooks {
   std::function<void(std::string_view)> line;           // one step's line
-  std::function<bool()> stop;                            // stop between two steps (a signal, a closed output)
+  std::function<bool()> stop;                           // stop between two steps (a signal, a closed output)
   std::function<void(const std::string&)> portTrouble;  // a port that could not be used, with file and line
 };
 

@@ -60,10 +60,9 @@ bool StepReader::Next(Step& step) {
     std::size_t end = text_.find('\n', at_);
     if (end == std::string_view::npos) end = text_.size();
     if (const std::size_t cr = text_.substr(0, end).find('\r', at_); cr != std::string_view::npos) end = cr;
-    const std::size_t next = end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() &&
-                                     text_[end + 1] == '\n'
-                                 ? end + 2
-                                 : end + 1;
+    const std::size_t next =
+        end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2
+                                                                                                     : end + 1;
     const std::string_view line = text_.substr(at_, end - at_);
 
     std::size_t start = 0;

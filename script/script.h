@@ -33,9 +33,9 @@ namespace ecf::script {
 struct Expectation {
   enum class Kind { Status, Reply, Silent };
   Kind kind = Kind::Status;
-  std::string status;                        // "+", "-", "]", or one of them with its four-character code
+  std::string status;                         // "+", "-", "]", or one of them with its four-character code
   std::shared_ptr<const ReplyPattern> regex;  // for Reply
-  std::string text;                          // as written after "expect ", for reports
+  std::string text;                           // as written after "expect ", for reports
 };
 
 enum class StepKind { Command, Raw, Capture, Port, Handshake, Clock };

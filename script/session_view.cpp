@@ -14,7 +14,6 @@ namespace {
 
 using Outcome = ExchangeResult::Outcome;
 
-
 // The text in cp1252, in lower case: the letters of Portuguese fold as
 // the ASCII ones do ("CAFÉ" finds "café").
 std::string Folded(std::string_view utf8) {
@@ -228,8 +227,8 @@ std::string DetailOf(const JournalRow& row) {
   text += "Situação: " + StatusWords(row) + "\n";
   text += "\nEnviado:  " + ShownCommand(row.command) + "\n";
   for (std::string_view frame : Frames(row.command)) text += FrameFields(frame);
-  if (!row.result.reply.empty()) text += "\nResposta: " + TerminalText(Utf8FromCp1252(row.result.reply)) + "\n" +
-                                         ReplyFields(row.result.reply);
+  if (!row.result.reply.empty())
+    text += "\nResposta: " + TerminalText(Utf8FromCp1252(row.result.reply)) + "\n" + ReplyFields(row.result.reply);
   text += "\nEnviado em hex (" + std::to_string(row.command.size()) + " bytes):\n" + HexView(row.command);
   text += "\nResposta em hex (" + std::to_string(row.result.reply.size()) + " bytes):\n" + HexView(row.result.reply);
   return text;

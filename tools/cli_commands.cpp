@@ -12,27 +12,37 @@ namespace ecf {
 const std::vector<CliCommand>& CliCommands() {
   using namespace link;
   static const std::vector<CliCommand> commands = {
-      {"compose", "NN [AÇÃO...]", "mostra o comando NN como seria enviado",
+      {"compose",
+       "NN [AÇÃO...]",
+       "mostra o comando NN como seria enviado",
        "mostra o comando NN inteiro como seria enviado (bytes cp1252 e uma quebra de linha),\n"
        "sem abrir a porta.\n"
        "ações: NOME=VALOR digita num campo ou marca um botão de opção/caixa (1 ou 0),\n"
        "       @NOME sai do campo (roda sua normalização), +NOME pressiona um botão.\n"
        "Numa pipe ou num arquivo os bytes vão como são; num terminal, em UTF-8, o ESC como \\e.\n",
-       "", kClockGroup,
-       {{0, "comando composto"}, {1, "o campo recusou o valor"}, {2, "argumentos inválidos"},
+       "",
+       kClockGroup,
+       {{0, "comando composto"},
+        {1, "o campo recusou o valor"},
+        {2, "argumentos inválidos"},
         {4, "a saída padrão não pôde ser gravada"}},
        RunCompose},
-      {"send", "[OPÇÕES] NN [AÇÃO...]", "compõe, envia à impressora e mostra a resposta crua",
+      {"send",
+       "[OPÇÕES] NN [AÇÃO...]",
+       "compõe, envia à impressora e mostra a resposta crua",
        "compõe o comando NN como 'ecfctl compose', envia-o e mostra a resposta crua\n"
        "(numa pipe ou num arquivo os bytes como vieram; num terminal, em UTF-8).\n",
-       "", kOnePortCommandGroups,
+       "",
+       kOnePortCommandGroups,
        {{0, "resposta de sucesso"},
         {1, "resposta de erro ou que não é uma resposta inteira (cortada após 255 caracteres, sem quadro)"},
         {2, "argumentos inválidos ou porta"},
         {3, "sem resposta dentro do tempo limite"},
         {4, "a saída padrão não pôde ser gravada"}},
        RunSend},
-      {"capture", "[OPÇÕES] 13 | 15 INÍCIO FIM | 16 INÍCIO FIM [--out ARQUIVO]", "captura uma leitura linha a linha",
+      {"capture",
+       "[OPÇÕES] 13 | 15 INÍCIO FIM | 16 INÍCIO FIM [--out ARQUIVO]",
+       "captura uma leitura linha a linha",
        "captura uma leitura linha a linha: 13 a Leitura X, 15 a memória fiscal por\n"
        "reduções (INÍCIO e FIM de até quatro dígitos), 16 por datas (DDMMAA ou DD/MM/AAAA).\n"
        "Cada linha é a resposta interpretada, terminada em CR LF, gravada em ARQUIVO assim\n"
@@ -49,10 +59,13 @@ const std::vector<CliCommand>& CliCommands() {
         {2, "linha de comando ou faixa recusada"},
         {3, "erro da impressora (resposta de erro, cortada, sem quadro ou sem fim, nenhuma resposta ao início)"},
         {4, "erro de arquivo"},
-        {5, "interrompida no meio (sinal, saída padrão fechada, impressora que parou de responder, mais de "
-            "200000 linhas)"}},
+        {5,
+         "interrompida no meio (sinal, saída padrão fechada, impressora que parou de responder, mais de "
+         "200000 linhas)"}},
        RunCapture},
-      {"run", "ROTEIRO... [OPÇÕES]", "executa roteiros de teste (passos e respostas esperadas)",
+      {"run",
+       "ROTEIRO... [OPÇÕES]",
+       "executa roteiros de teste (passos e respostas esperadas)",
        "executa roteiros de teste: um passo por linha, comentários com '#'.\n"
        "  NN [AÇÃO...]            compõe o comando NN como 'ecfctl compose' e o envia\n"
        "  raw TEXTO               envia TEXTO como está (\\e ESC, \\xNN qualquer byte, \\\\ barra)\n"
@@ -70,7 +83,8 @@ const std::vector<CliCommand>& CliCommands() {
         {3, "a porta não pôde ser usada"},
         {5, "interrompido por Ctrl-C, SIGTERM ou SIGHUP ou pela saída padrão fechada"}},
        RunRun},
-      {"monitor", "--app-link CAMINHO [OPÇÕES] [--record ARQUIVO] [--json] [--strict]",
+      {"monitor",
+       "--app-link CAMINHO [OPÇÕES] [--record ARQUIVO] [--json] [--strict]",
        "mostra e grava o que um programa de ponto de venda e a impressora trocam",
        "fica entre um programa de ponto de venda e a impressora: cria um pseudoterminal para o\n"
        "programa (CAMINHO vira um link para ele; o programa o abre como sua porta serial) e\n"
@@ -92,7 +106,8 @@ const std::vector<CliCommand>& CliCommands() {
         {3, "a porta da impressora ou o pseudoterminal da aplicação não pôde ser aberto"},
         {4, "a saída padrão ou a gravação da sessão falhou"}},
        RunMonitor},
-      {"emulate", "[--link CAMINHO] [--baud N] [--emulate-fault MODO] [--emulate-log ARQUIVO]",
+      {"emulate",
+       "[--link CAMINHO] [--baud N] [--emulate-fault MODO] [--emulate-log ARQUIVO]",
        "a impressora emulada num pseudoterminal",
        "Roda a impressora emulada num pseudoterminal até SIGINT ou SIGTERM.\n"
        "Mostra o caminho do dispositivo na primeira linha da saída padrão e, com\n"
@@ -113,7 +128,9 @@ const std::vector<CliCommand>& CliCommands() {
         {2, "argumentos inválidos"},
         {4, "a saída padrão não pôde ser gravada"}},
        RunEmulate},
-      {"ports", "[--map N=DISPOSITIVO] [--unmap N]", "lista os dispositivos seriais; grava o dispositivo de uma porta",
+      {"ports",
+       "[--map N=DISPOSITIVO] [--unmap N]",
+       "lista os dispositivos seriais; grava o dispositivo de uma porta",
        "lista os dispositivos seriais da máquina (dispositivo, nome estável em\n"
        "/dev/serial/by-id, descrição e fabricante, e se este usuário pode abri-lo)\n"
        "e o que está atrás de Com1 a Com5. --map grava o dispositivo da porta N\n"
@@ -131,17 +148,23 @@ const std::vector<CliCommand>& CliCommands() {
         {2, "argumentos inválidos, ou arquivo de portas que não pôde ser lido ou gravado"},
         {4, "a saída padrão não pôde ser gravada"}},
        RunPorts},
-      {"list", "commands | controls NN | options COMANDO",
+      {"list",
+       "commands | controls NN | options COMANDO",
        "lista os comandos, os controles do painel de NN ou as opções de um comando",
        "escreve uma palavra por linha, para o completamento do shell e para scripts:\n"
        "  commands          os comandos de ecfctl\n"
        "  controls NN       os controles do painel do comando NN (os NOMEs das ações)\n"
        "  options COMANDO   as opções do comando\n",
-       "", 0,
+       "",
+       0,
        {{0, "lista escrita"}, {2, "argumentos inválidos"}, {4, "a saída padrão não pôde ser gravada"}},
        RunList},
-      {"help", "[COMANDO]", "mostra a ajuda de ecfctl ou de um comando",
-       "mostra a ajuda de ecfctl, ou a de COMANDO (como 'ecfctl COMANDO --help').\n", "", 0,
+      {"help",
+       "[COMANDO]",
+       "mostra a ajuda de ecfctl ou de um comando",
+       "mostra a ajuda de ecfctl, ou a de COMANDO (como 'ecfctl COMANDO --help').\n",
+       "",
+       0,
        {{0, "ajuda escrita"}, {2, "comando desconhecido"}, {4, "a saída padrão não pôde ser gravada"}},
        RunHelp},
   };

@@ -18,11 +18,11 @@ struct ExitMeaning {
 
 struct CliCommand {
   const char* name;
-  const char* synopsis;     // the arguments, as the usage shows them
-  const char* summary;      // one line, Portuguese
-  std::string description;  // the lines of its help after the usage line
-  std::string ownOptions;   // its own option lines ("  --out ARQUIVO  ...")
-  unsigned groups;          // the shared option groups it takes (program_options.h)
+  const char* synopsis;            // the arguments, as the usage shows them
+  const char* summary;             // one line, Portuguese
+  std::string description;         // the lines of its help after the usage line
+  std::string ownOptions;          // its own option lines ("  --out ARQUIVO  ...")
+  unsigned groups;                 // the shared option groups it takes (program_options.h)
   std::vector<ExitMeaning> exits;  // 0 first
   int (*run)(std::vector<std::string> args);
 };

@@ -17,8 +17,7 @@ script::JournalStamp Now() {
 }
 
 script::JournalLink LinkOf(CliLink& link) {
-  return {link.Com(), link.Link().Ports().DeviceOf(link.Com()),
-          link.Exchange().Handshake() == HandshakeMode::XonXoff};
+  return {link.Com(), link.Link().Ports().DeviceOf(link.Com()), link.Exchange().Handshake() == HandshakeMode::XonXoff};
 }
 
 }  // namespace

@@ -17,9 +17,7 @@
 namespace ecf {
 namespace {
 
-
 using capture::kExitPort;
-
 
 int Fail(int code, const std::string& message) { return ecf::Fail("capture", code, message); }
 
@@ -50,8 +48,8 @@ class Progress {
 // One reading from start command to end-of-reading reply, through the
 // shared capture; the ending goes to standard error in one line.
 int Capture(CliLink& link, const std::string& outPath, const capture::ReadingRequest& request) {
-  capture::DirectLineFile file = outPath.empty() ? capture::DirectLineFile::StandardOutput()
-                                                 : capture::DirectLineFile(outPath);
+  capture::DirectLineFile file =
+      outPath.empty() ? capture::DirectLineFile::StandardOutput() : capture::DirectLineFile(outPath);
   capture::SerialReadingLink reading(link.Exchange());
   Progress progress;
   std::size_t lines = 0;
@@ -62,8 +60,8 @@ int Capture(CliLink& link, const std::string& outPath, const capture::ReadingReq
   capture::CaptureOutcome outcome = capture::CaptureReading(request.Command(), reading, file, {}, hooks);
   progress.Done();
   if (!link.JournalPath().empty()) {
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                               started).count();
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     const std::string error = JournalCapture(link, request, outcome, ms);
     if (!error.empty()) ErrorLine("capture", error);
   }

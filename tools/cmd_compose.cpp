@@ -3,10 +3,7 @@
 #include "tools/subcommands.h"
 
 namespace ecf {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 // ecfctl compose NN [ACTION...]: the whole command as it would be sent, raw
 // cp1252 bytes and one newline.

@@ -17,7 +17,6 @@ namespace ecf {
 
 namespace {
 
-
 bool ParseInt(const std::string& text, long low, long high, int& out) {
   if (!IsDigits(text, 1, 9)) return false;
   const long value = std::stol(text);
@@ -43,8 +42,8 @@ int RunEmulate(std::vector<std::string> args) {
   const QCommandLineOption linesOption(QStringLiteral("lines-per-record"), QString(), QStringLiteral("N"));
   const CliCommand& command = CliCommandNamed("emulate");
   link::ProgramOptions parser("ecfctl emulate", command.groups);
-  for (const QCommandLineOption* option : {&linkOption, &baudOption, &faultOption, &logOption, &reductionsOption,
-                                           &linesOption})
+  for (const QCommandLineOption* option :
+       {&linkOption, &baudOption, &faultOption, &logOption, &reductionsOption, &linesOption})
     parser.Add(*option);
   if (const auto done = ReadCommandLine(parser, args, command)) return *done;
   if (!parser.Positional().empty()) return BadArguments("argumento inesperado '" + parser.Positional().front() + "'");

@@ -171,7 +171,8 @@ int RunMonitor(std::vector<std::string> args) {
   const std::string appLink = options.Value(appLinkOption);
   if (appLink.empty()) return BadUse("monitor", "falta --app-link CAMINHO, onde a aplicação abre a porta");
   const std::string recordPath = options.Value(recordOption);
-  if (options.IsSet(recordOption) && recordPath.empty()) return BadUse("monitor", "--record precisa de um nome de arquivo");
+  if (options.IsSet(recordOption) && recordPath.empty())
+    return BadUse("monitor", "--record precisa de um nome de arquivo");
   const link::SharedOptions& shared = options.Shared();
   const long long timeoutUs = (shared.timeoutSeconds > 0 ? shared.timeoutSeconds : 1) * 1'000'000LL;
 
@@ -181,8 +182,7 @@ int RunMonitor(std::vector<std::string> args) {
   const std::string device = setup.Options().ports.DeviceOf(shared.com);
   const std::string printerName = PrinterName(setup, shared.com, device);
   PrinterPort printer;
-  if (std::string error = printer.Open(device, setup.Options().baud); !error.empty())
-    return Fail(kCannotOpen, error);
+  if (std::string error = printer.Open(device, setup.Options().baud); !error.empty()) return Fail(kCannotOpen, error);
 
   RecordFile record;
   if (!recordPath.empty())
@@ -248,12 +248,10 @@ int RunMonitor(std::vector<std::string> args) {
                                         : std::string("a saída padrão fechou");
       break;
     case monitor::RelayEnd::Why::PrinterGone:
-      ending = "a porta da impressora caiu: " +
-               serial::PortTroubleText(serial::PortTrouble::WentAway, device) + " (" + end.detail + ")";
+      ending = "a porta da impressora caiu: " + serial::PortTroubleText(serial::PortTrouble::WentAway, device) + " (" +
+               end.detail + ")";
       break;
-    case monitor::RelayEnd::Why::Failed:
-      ending = "o repasse falhou: " + end.detail;
-      break;
+    case monitor::RelayEnd::Why::Failed: ending = "o repasse falhou: " + end.detail; break;
   }
   decoding.SetEnding(ending);
   queue.Close();

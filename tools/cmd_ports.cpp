@@ -13,7 +13,6 @@
 namespace ecf {
 namespace {
 
-
 int Fail(const std::string& message) { return ecf::Fail("ports", 2, message); }
 
 // How long a network port is given to accept a connection when listed.
@@ -56,7 +55,8 @@ std::string DeviceList() {
     if (!d.stableName.empty()) out += "  " + TerminalText(d.stableName);
     out += "\n";
     if (!d.description.empty() || !d.maker.empty())
-      out += "      " + TerminalText(d.description) + (d.maker.empty() ? "" : " (" + TerminalText(d.maker) + ")") + "\n";
+      out +=
+          "      " + TerminalText(d.description) + (d.maker.empty() ? "" : " (" + TerminalText(d.maker) + ")") + "\n";
     out += "      " + TerminalText(d.accessProblem.empty() ? "pode ser aberto" : d.accessProblem) + "\n";
   }
   return out;
@@ -72,8 +72,10 @@ std::string Mapping(std::string& problem) {
     const auto it = saved.find(port);
     const std::string device = it != saved.end() ? it->second : serial::PortMap::SystemDevice(port);
     out += "  Com" + std::to_string(port) + "  " + TerminalText(device) +
-           (it != saved.end() ? "  (gravado)" : problem.empty() ? "  (do sistema)" : "  (?)") + UseNote(device) +
-           "\n";
+           (it != saved.end() ? "  (gravado)"
+            : problem.empty() ? "  (do sistema)"
+                              : "  (?)") +
+           UseNote(device) + "\n";
   }
   return out;
 }
@@ -89,7 +91,8 @@ int RunPorts(std::vector<std::string> args) {
   options.Add(mapOption);
   options.Add(unmapOption);
   if (const auto done = ReadCommandLine(options, args, command)) return *done;
-  if (!options.Positional().empty()) return BadUse("ports", "argumento inesperado '" + options.Positional().front() + "'");
+  if (!options.Positional().empty())
+    return BadUse("ports", "argumento inesperado '" + options.Positional().front() + "'");
   const CliQtRuntime qt;  // the network ports' sockets
   // Every change is checked before the file is touched: a bad value never
   // leaves the file half rewritten.
@@ -106,7 +109,8 @@ int RunPorts(std::vector<std::string> args) {
   }
   for (const std::string& value : options.Values(unmapOption)) {
     int port = 0;
-    if (!PortNumber(value, port)) return Fail("--unmap precisa de um número de porta de 1 a 5 (recebido '" + value + "')");
+    if (!PortNumber(value, port))
+      return Fail("--unmap precisa de um número de porta de 1 a 5 (recebido '" + value + "')");
     if (!changes.emplace(port, std::string()).second)
       return Fail("a porta " + std::to_string(port) + " foi dada mais de uma vez");
   }

@@ -42,7 +42,8 @@ int RunRun(std::vector<std::string> args) {
   script::Compositions compositions;
   const std::vector<std::string> errors = script::PrepareScripts(paths, runClock, compositions, scripts);
   for (const std::string& error : errors) MessageLine(error);
-  if (!errors.empty()) return Fail(kScriptError, std::to_string(errors.size()) + " erro(s) nos roteiros, nada foi enviado");
+  if (!errors.empty())
+    return Fail(kScriptError, std::to_string(errors.size()) + " erro(s) nos roteiros, nada foi enviado");
 
   // The report's folder is tried before anything is sent, so that a bad
   // path is known at once; the report itself replaces the file only once
@@ -91,8 +92,7 @@ int RunRun(std::vector<std::string> args) {
     if (std::string error = script::ReplaceWhole(junitPath, script::JunitXml(runner.Suites())); !error.empty())
       return Fail(kScriptError, error);
   if (runner.PortFailed()) return kPortUnusable;
-  if (output.Failure())
-    return Fail(kStopped, StandardOutputFailure() + "; os passos seguintes não foram executados");
+  if (output.Failure()) return Fail(kStopped, StandardOutputFailure() + "; os passos seguintes não foram executados");
   if (runner.Stopped())
     return Fail(kStopped, std::string("interrompido pelo sinal ") + process::StopSignalName() +
                               "; os passos seguintes não foram executados");

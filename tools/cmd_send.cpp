@@ -11,7 +11,6 @@
 namespace ecf {
 namespace {
 
-
 enum Exit { kErrorReply = 1, kNoAnswer = 3 };
 
 int Fail(int code, const std::string& message) { return ecf::Fail("send", code, message); }
@@ -42,8 +41,7 @@ int RunSend(std::vector<std::string> args) {
   const SendResult sent = link.Exchange().Send(composed.command.text, composed.command.continuation);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   // A journal that cannot be written is told, and changes nothing else.
-  if (std::string error =
-          JournalSend(link, composed.command.text + composed.command.continuation, sent, ms.count());
+  if (std::string error = JournalSend(link, composed.command.text + composed.command.continuation, sent, ms.count());
       !error.empty())
     ErrorLine("send", "diário não gravado: " + error);
   if (!sent.sent) return Fail(kExitBadUse, sent.refusal);
@@ -52,17 +50,14 @@ int RunSend(std::vector<std::string> args) {
   if (!sent.reply.empty()) WritePrinterText(sent.reply);
   switch (link.Link().LastReplyStatus()) {
     case LinkReplyStatus::Complete:
-    case LinkReplyStatus::Unknown:
-      break;
+    case LinkReplyStatus::Unknown: break;
     case LinkReplyStatus::Overlong:
       // What is kept is its first 255 characters: no whole reply.
       return Fail(kErrorReply, "a resposta passou de 255 caracteres e foi cortada; não é uma resposta inteira");
     case LinkReplyStatus::Silent:
-    case LinkReplyStatus::Unterminated:
-      return Fail(kNoAnswer, link.Link().LastError());
+    case LinkReplyStatus::Unterminated: return Fail(kNoAnswer, link.Link().LastError());
     case LinkReplyStatus::Gone:
-    case LinkReplyStatus::Failed:
-      return Fail(kExitBadUse, link.Link().LastError());
+    case LinkReplyStatus::Failed: return Fail(kExitBadUse, link.Link().LastError());
   }
   const ParsedReply parsed = ParseReply(sent.reply);
   if (parsed.kind == ReplyClass::Error)

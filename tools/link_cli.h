@@ -14,8 +14,8 @@
 namespace ecf {
 
 // The shared groups of a command that uses one port.
-constexpr unsigned kOnePortCommandGroups = link::kPrinterGroup | link::kOnePortGroup | link::kTimeoutGroup |
-                                           link::kJournalGroup | link::kClockGroup;
+constexpr unsigned kOnePortCommandGroups =
+    link::kPrinterGroup | link::kOnePortGroup | link::kTimeoutGroup | link::kJournalGroup | link::kClockGroup;
 
 // The serial code works without an application object, but Qt's socket
 // notifiers then complain on every open: a command line tool makes one

@@ -59,8 +59,7 @@ void KlvecfLink::ReceiveReply(char* buffer, std::int32_t capacity) {
   const serial::LineReply& reply = line_->Receive();
   replyStatus_ = serial::ToLinkReplyStatus(reply, line_->IsOpen());
   error_ = reply.status == serial::ReplyStatus::Complete ? "" : line_->LastError();
-  const std::size_t kept =
-      std::min({reply.text.size(), kReplyMaxChars, static_cast<std::size_t>(capacity)});
+  const std::size_t kept = std::min({reply.text.size(), kReplyMaxChars, static_cast<std::size_t>(capacity)});
   std::memcpy(buffer, reply.text.data(), kept);
   buffer[kept] = '\0';
 }

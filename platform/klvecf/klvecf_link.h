@@ -30,7 +30,7 @@ class KlvecfLink : public PrinterLinkBinding {
   serial::PortMap ports_;
   int baud_;
   std::unique_ptr<serial::Line> line_;  // made for the device of the port opened
-  bool commandOut_ = false;  // a command went out and its reply is still to be fetched
+  bool commandOut_ = false;             // a command went out and its reply is still to be fetched
   std::string error_;
   LinkReplyStatus replyStatus_ = LinkReplyStatus::Complete;
 };

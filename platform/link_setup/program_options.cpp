@@ -1,6 +1,5 @@
 #include "platform/link_setup/program_options.h"
 
-
 #include "emulator/printer.h"
 #include "platform/link_setup/port_settings.h"
 #include "protocol/digits.h"

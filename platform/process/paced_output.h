@@ -18,8 +18,9 @@ namespace ecf {
 class PacedOutput {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  explicit PacedOutput(std::FILE* out, std::chrono::milliseconds pace = std::chrono::milliseconds(50),
-                       Clock clock = [] { return std::chrono::steady_clock::now(); });
+  explicit PacedOutput(
+      std::FILE* out, std::chrono::milliseconds pace = std::chrono::milliseconds(50),
+      Clock clock = [] { return std::chrono::steady_clock::now(); });
   ~PacedOutput();  // writes out what is left
   PacedOutput(const PacedOutput&) = delete;
   PacedOutput& operator=(const PacedOutput&) = delete;

@@ -23,7 +23,7 @@ bool installed = false;
 
 // clock_gettime may be called from a signal handler.
 std::int64_t NowMs() {
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }

@@ -180,8 +180,7 @@ bool NetworkLine::Resolve(const QDeadlineTimer& deadline, std::vector<QHostAddre
       Fail(NetworkTroubleText(NetworkTrouble::NameTimeout, url_->HostPort(), "", Seconds(boundMs_)));
       return false;
     }
-    if (lookup->done.wait_for(lock, std::chrono::milliseconds(wait::Slice(deadline)),
-                              [&] { return lookup->finished; }))
+    if (lookup->done.wait_for(lock, std::chrono::milliseconds(wait::Slice(deadline)), [&] { return lookup->finished; }))
       break;
     lock.unlock();
     wait::RunPump();
@@ -263,7 +262,8 @@ bool NetworkLine::Connect(const std::vector<QHostAddress>& addresses, const QDea
       case ETIMEDOUT: trouble = NetworkTrouble::ConnectTimeout; break;
       default: trouble = NetworkTrouble::Other; break;
     }
-    detail = trouble == NetworkTrouble::Refused || trouble == NetworkTrouble::ConnectTimeout ? "" : std::strerror(error);
+    detail =
+        trouble == NetworkTrouble::Refused || trouble == NetworkTrouble::ConnectTimeout ? "" : std::strerror(error);
     if (wait::Expired(deadline)) break;
   }
   Fail(NetworkTroubleText(trouble, url_->HostPort(), detail, Seconds(boundMs_)));
@@ -310,18 +310,19 @@ bool NetworkLine::Negotiate(int baud, const QDeadlineTimer& deadline) {
   }
   const std::string& url = device_;
   if (session_->ComPort() != ComPortSession::Option::Agreed) {
-    NoticeOnce(url, url + ": o servidor não aceitou o controle da porta (RFC 2217): a velocidade, o formato "
-                          "e as linhas do modem ficam como ele os tem, e o DSR não é esperado");
+    NoticeOnce(url, url +
+                        ": o servidor não aceitou o controle da porta (RFC 2217): a velocidade, o formato "
+                        "e as linhas do modem ficam como ele os tem, e o DSR não é esperado");
     return true;
   }
   if (session_->AllSettingsAnswered() && !(session_->Granted() == wanted)) {
-    Fail("o servidor não aceitou " + SettingsText(wanted) + " (respondeu " + SettingsText(session_->Granted()) +
-         ")");
+    Fail("o servidor não aceitou " + SettingsText(wanted) + " (respondeu " + SettingsText(session_->Granted()) + ")");
     return false;
   }
   if (!session_->DtrOn())
-    NoticeOnce(url, url + ": o servidor não confirmou o DTR (um dispositivo sem linhas de modem, como um "
-                          "pseudoterminal): o DSR não é esperado");
+    NoticeOnce(url, url +
+                        ": o servidor não confirmou o DTR (um dispositivo sem linhas de modem, como um "
+                        "pseudoterminal): o DSR não é esperado");
   return true;
 }
 

@@ -84,10 +84,10 @@ class NetworkLine : public Line {
   std::unique_ptr<QTcpSocket> socket_;
   std::optional<netport::PortUrl> url_;
   std::unique_ptr<netport::ComPortSession> session_;  // rfc2217:// only
-  std::string owed_;    // telnet bytes for the server not sent yet
-  std::string outgoing_;  // a command with its 0xFF doubled
+  std::string owed_;                                  // telnet bytes for the server not sent yet
+  std::string outgoing_;                              // a command with its 0xFF doubled
   std::array<char, 512> raw_{};
-  std::string heard_;   // data that came while opening, for a message
+  std::string heard_;  // data that came while opening, for a message
   int boundMs_ = kOpenWaitMs;
 };
 

@@ -78,7 +78,8 @@ std::string NetworkTroubleText(NetworkTrouble trouble, const std::string& hostPo
       break;
     case NetworkTrouble::Unreachable: line = "não há caminho na rede até " + hostPort; break;
     case NetworkTrouble::ConnectTimeout:
-      line = hostPort + " não aceitou a conexão em " + within + " (máquina desligada, fora da rede ou atrás de um firewall?)";
+      line = hostPort + " não aceitou a conexão em " + within +
+             " (máquina desligada, fora da rede ou atrás de um firewall?)";
       break;
     case NetworkTrouble::ClosedAtOnce:
       line = hostPort + " fechou a conexão assim que a aceitou (a porta está em uso por outro programa?)";

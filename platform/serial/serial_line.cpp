@@ -56,8 +56,8 @@ bool SerialLine::Open(const std::string& device, int baud) {
   errno = 0;
   if (!port_->open(QIODevice::ReadWrite)) {
     const int systemErrno = errno;
-    error_ = PortErrorMessage(ClassifyPortError(port_->error(), systemErrno), device,
-                              port_->errorString().toStdString());
+    error_ =
+        PortErrorMessage(ClassifyPortError(port_->error(), systemErrno), device, port_->errorString().toStdString());
     port_.reset();
     return false;
   }

@@ -227,14 +227,16 @@ QMenu* OpenContextMenu(QWidget* box) {
   return open ? menu : nullptr;
 }
 
-QString Plain(const QString& actionText) { return actionText.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')); }
+QString Plain(const QString& actionText) {
+  return actionText.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
 
 struct PasteCase {
-  const char* button;   // the palette button whose panel holds the box; "" for the port area
+  const char* button;  // the palette button whose panel holds the box; "" for the port area
   const char* box;
-  const char* pasted;   // held by another program on the X clipboard and the selection
+  const char* pasted;  // held by another program on the X clipboard and the selection
   PasteWay way;
-  const char* shown;    // what the box then shows; nullptr: refused with a beep, the box as it was
+  const char* shown;  // what the box then shows; nullptr: refused with a beep, the box as it was
 };
 
 TEST_F(BenchOnDisplay, APasteIsTheValueItPlainlyIsOrNothing) {
@@ -311,8 +313,8 @@ TEST_F(BenchOnDisplay, APastedRangeOfEsc16GoesOutAsPasted) {
 struct WrongKeyCase {
   const char* button;  // "" for the port area
   const char* box;
-  const char* value;   // the whole value the box holds
-  const char* key;     // xdotool's name
+  const char* value;  // the whole value the box holds
+  const char* key;    // xdotool's name
 };
 
 // The first key a box cannot take changes nothing: the value it was
@@ -491,8 +493,11 @@ TEST_F(OnDisplay, ClosingTheSessionWindowLeavesProvexRunning) {
     ASSERT_NE(diario, 0u);
     ASSERT_TRUE(SendKeys(diario, {"Escape"}));
     // Gone from the screen; the program goes on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^Di.*rio da sess.*o$"}).exitCode != 0; },
-                                kBoundMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return Xdotool({"search", "--onlyvisible", "--name", "^Di.*rio da sess.*o$"}).exitCode != 0;
+        },
+        kBoundMs));
     EXPECT_EQ(provex.Process().state(), QProcess::Running);
   }
   provex.Process().terminate();

@@ -102,9 +102,8 @@ TEST_F(TavoOnDisplay, TheCloseBoxEndsTheProgram) {
 // A port that cannot be opened: the window stays on its log until the user
 // closes it, then the program ends with the port's status.
 TEST_F(TavoOnDisplay, AfterAPortErrorEscEndsTheProgram) {
-  Program tavo(QStringLiteral(TAVO_PATH),
-               {QStringLiteral("--port"), QStringLiteral("1=/nonexistent/tty"), QStringLiteral("--drive-a"),
-                drive.path()});
+  Program tavo(QStringLiteral(TAVO_PATH), {QStringLiteral("--port"), QStringLiteral("1=/nonexistent/tty"),
+                                           QStringLiteral("--drive-a"), drive.path()});
   ASSERT_TRUE(tavo.Started());
   const unsigned long window = FindWindow(kTavoTitle);
   ASSERT_NE(window, 0u);
@@ -173,7 +172,8 @@ TEST_F(TavoOnDisplay, ProvexCloseBoxInMidCaptureStopsTheReadingAndKeepsItsLines)
   const std::vector<std::string> log = printer.Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "<ESC>.41N}");
-  const std::string file = ecf::test::ReadFile(QDir(drive.path()).filePath(QStringLiteral("14122023.KLV")).toStdString());
+  const std::string file =
+      ecf::test::ReadFile(QDir(drive.path()).filePath(QStringLiteral("14122023.KLV")).toStdString());
   EXPECT_GE(std::count(file.begin(), file.end(), '\n'), 3);
   EXPECT_FALSE(printer.front.ReadingRunning());
   ecf::AppClock().Release();
@@ -277,7 +277,7 @@ TEST_F(TavoWindowOnDisplay, ALastingWaitShowsInTheLogAndEscStopsTheReading) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "<ESC>.41N}");
   EXPECT_LT(std::count(log.begin(), log.end(), "<ESC>.++}"), 10);  // far from the 40 reductions
-  EXPECT_FALSE(Log().contains(waiting));  // the line went once the wait was over
+  EXPECT_FALSE(Log().contains(waiting));                           // the line went once the wait was over
   form.reset();
 }
 

@@ -56,8 +56,8 @@ bool XServer::Start(int timeoutMs) {
     dup2(devNull, 1);
     dup2(devNull, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -146,8 +146,7 @@ RunResult Xdotool(const QStringList& args, int timeoutMs) {
 
 unsigned long FindWindow(const QString& titleRegex, int timeoutMs) {
   // "--sync" waits for the window to show; the bound kills the wait.
-  const RunResult r =
-      Xdotool({"search", "--sync", "--onlyvisible", "--name", titleRegex}, timeoutMs);
+  const RunResult r = Xdotool({"search", "--sync", "--onlyvisible", "--name", titleRegex}, timeoutMs);
   if (!r.finished || r.exitCode != 0) return 0;
   return QString::fromStdString(r.out).split('\n', Qt::SkipEmptyParts).value(0).trimmed().toULong();
 }
@@ -203,7 +202,8 @@ bool ClickAt(const QPoint& screenPoint, int button) {
   // wait for ever, so it is not moved there again.
   QStringList args;
   if (PointerAt() != screenPoint)
-    args << "mousemove" << "--sync" << QString::number(screenPoint.x()) << QString::number(screenPoint.y());
+    args << "mousemove"
+         << "--sync" << QString::number(screenPoint.x()) << QString::number(screenPoint.y());
   args << "click" << QString::number(button);
   const RunResult r = Xdotool(args);
   return r.finished && r.exitCode == 0;

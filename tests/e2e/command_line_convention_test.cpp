@@ -19,7 +19,8 @@ using ecf::test::ProgramRun;
 // No display at all: help, version and a refused option must not need one.
 ProgramRun RunProgram(const char* path, const std::vector<std::string>& args) {
   ecf::test::RunSetup setup;
-  setup.unset = QStringList{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+  setup.unset =
+      QStringList{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
   setup.boundMs = 20000;
   return ecf::test::RunProgram(QString::fromLocal8Bit(path), args, setup);
 }
@@ -32,10 +33,14 @@ struct Program {
 
 std::vector<Program> Programs() {
   return {
-      {"provex", PROVEX_PATH, {}},        {"tavo", TAVO_PATH, {}},
-      {"ecfctl", ECFCTL_PATH, {}},        {"ecfctl compose", ECFCTL_PATH, {"compose"}},
-      {"ecfctl send", ECFCTL_PATH, {"send"}}, {"ecfctl capture", ECFCTL_PATH, {"capture"}},
-      {"ecfctl run", ECFCTL_PATH, {"run"}},   {"ecfctl emulate", ECFCTL_PATH, {"emulate"}},
+      {"provex", PROVEX_PATH, {}},
+      {"tavo", TAVO_PATH, {}},
+      {"ecfctl", ECFCTL_PATH, {}},
+      {"ecfctl compose", ECFCTL_PATH, {"compose"}},
+      {"ecfctl send", ECFCTL_PATH, {"send"}},
+      {"ecfctl capture", ECFCTL_PATH, {"capture"}},
+      {"ecfctl run", ECFCTL_PATH, {"run"}},
+      {"ecfctl emulate", ECFCTL_PATH, {"emulate"}},
       {"ecfctl ports", ECFCTL_PATH, {"ports"}},
   };
 }
@@ -52,10 +57,10 @@ TEST(CommandLineConvention, HelpAnswersEverywhere) {
       ASSERT_TRUE(run.finished) << p.name << " " << help;
       EXPECT_EQ(run.exitCode, 0) << p.name << " " << help << "\n" << run.err;
       // The usage text, in Portuguese, naming the program.
-      EXPECT_NE(run.out.find(p.name), std::string::npos)
-          << p.name << "\n" << run.out;
+      EXPECT_NE(run.out.find(p.name), std::string::npos) << p.name << "\n" << run.out;
       EXPECT_TRUE(run.out.find("Uso:") != std::string::npos || run.out.find("uso:") != std::string::npos)
-          << p.name << "\n" << run.out;
+          << p.name << "\n"
+          << run.out;
     }
   const ProgramRun screens = RunProgram(PROVEX_SCREENS_PATH, {"--help"});
   EXPECT_EQ(screens.exitCode, 0) << screens.err;
@@ -164,8 +169,8 @@ TEST(CommandLineConvention, EcfctlListsWhatCompletionNeeds) {
     for (const std::string& line : c.lines) EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
   EXPECT_EQ(RunProgram(ECFCTL_PATH, {"list", "options", "capture"}).out.find("--today"), std::string::npos);
-  for (const std::vector<std::string>& bad :
-       std::vector<std::vector<std::string>>{{"list"}, {"list", "controls", "99"}, {"list", "options", "x"}, {"help", "x"}})
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"list"}, {"list", "controls", "99"}, {"list", "options", "x"}, {"help", "x"}})
     EXPECT_EQ(RunProgram(ECFCTL_PATH, bad).exitCode, 2) << testing::PrintToString(bad);
   for (const char* command : {"compose", "send", "capture", "run", "emulate", "ports", "list"})
     EXPECT_EQ(RunProgram(ECFCTL_PATH, {"help", command}).out, RunProgram(ECFCTL_PATH, {command, "--help"}).out)

@@ -16,7 +16,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-
 #include "tests/e2e/ecfctl_runner.h"
 #include "tests/e2e/emulator_on_pty.h"
 
@@ -80,15 +79,13 @@ TEST_P(WholeReading, FileHoldsEveryParsedLineInCrLf) {
 INSTANTIATE_TEST_SUITE_P(
     Readings, WholeReading,
     testing::Values(ReadingCase{"ByReductionsPadded", {"15", "1", "12"}, CaptureByReductions("0001", "0012")},
-                    ReadingCase{"ByDates", {"16"}, ""},
-                    ReadingCase{"LeituraX", {"13"}, CaptureLeituraX()}),
+                    ReadingCase{"ByDates", {"16"}, ""}, ReadingCase{"LeituraX", {"13"}, CaptureLeituraX()}),
     [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 TEST(EcfctlCapture, WithoutOutGoesToStandardOutput) {
   EmulatorOnPty printer;
   ASSERT_TRUE(printer.started) << printer.front.Error();
-  const std::vector<std::string> expected =
-      ReferenceLines(*printer.startState, CaptureByReductions("0002", "0004"));
+  const std::vector<std::string> expected = ReferenceLines(*printer.startState, CaptureByReductions("0002", "0004"));
   const EcfctlRun run = RunEcfctl({"capture", "--port", printer.Device(), "--handshake", "xon", "15", "0002", "0004"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, Joined(expected));
@@ -129,7 +126,8 @@ TEST_P(ReadingThatEndsBadly, KeepsTheLinesSoFarAndInterrupts) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadingThatEndsBadly,
                          testing::Values(BadEnding{"ErrorReply", "error-at=5", 3, "Erro na Impressora: "},
-                                         BadEnding{"PrinterGoesQuiet", "drop-at=5", 5, "A impressora parou de responder"}),
+                                         BadEnding{"PrinterGoesQuiet", "drop-at=5", 5,
+                                                   "A impressora parou de responder"}),
                          [](const testing::TestParamInfo<BadEnding>& info) { return std::string(info.param.name); });
 
 // A start that is refused, unanswered, or answered with what is no whole
@@ -174,8 +172,10 @@ TEST(EcfctlCapture, StartThatIsNoWholeReplyEndsAsAPrinterError) {
 
 TEST(EcfctlCapture, BadArgumentsExitTwo) {
   const char* cases[][4] = {
-      {"15", "12345", "1", "até quatro dígitos"},   {"16", "310223", "010323", "DDMMAA ou DD/MM/AAAA"},
-      {"15", "1", nullptr, "dê 13, ou 15"},       {"14", nullptr, nullptr, "dê 13, ou 15"},
+      {"15", "12345", "1", "até quatro dígitos"},
+      {"16", "310223", "010323", "DDMMAA ou DD/MM/AAAA"},
+      {"15", "1", nullptr, "dê 13, ou 15"},
+      {"14", nullptr, nullptr, "dê 13, ou 15"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"capture", "--port", "/dev/null"};
@@ -196,8 +196,7 @@ TEST(EcfctlCapture, StopSignalsStopBetweenLinesKeepingThemAndInterrupt) {
     big.linesPerRecord = 10;
     EmulatorOnPty printer({}, 9600, big);
     ASSERT_TRUE(printer.started) << printer.front.Error();
-    const std::vector<std::string> expected =
-        ReferenceLines(*printer.startState, CaptureByReductions("0001", "0100"));
+    const std::vector<std::string> expected = ReferenceLines(*printer.startState, CaptureByReductions("0001", "0100"));
     const std::string out = printer.FilePath("reading.txt");
 
     QProcess process;

@@ -222,9 +222,9 @@ TEST(JournalInjection, TheReplaySendsOnlyWhatWentOut) {
 TEST(TerminalText, ThePrintersControlBytesAreShownEscaped) {
   ScriptedPeer peer([](const std::string&) { return Chunks{".-0004\x1b[2J\x1b]0;x\x07 falha}"}; });
   ASSERT_TRUE(peer.Start());
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"send", "--port", peer.DevicePath(), "--timeout", "1", "21"},
-           {"capture", "--port", peer.DevicePath(), "--timeout", "1", "13"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"send", "--port", peer.DevicePath(), "--timeout", "1", "21"},
+                                             {"capture", "--port", peer.DevicePath(), "--timeout", "1", "13"}}) {
     SCOPED_TRACE(args[0]);
     const EcfctlRun run = RunEcfctl(args);
     EXPECT_NE(run.exitCode, 0);
@@ -252,7 +252,8 @@ TEST(TerminalText, APseudoTerminalGetsUtf8AndAPipeTheBytes) {
   ::close(slave);
   std::string shown;
   char buffer[512];
-  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+    shown.append(buffer, static_cast<std::size_t>(got));
   ::close(master);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_EQ(shown, ".-0004Cupom n\xc3\xa3o aberto\\e[2J}\n");
@@ -269,12 +270,12 @@ TEST(CheckedOutput, AFullDiskOnStandardOutputIsAFailure) {
   std::ofstream(script) << "21\n";
   RunSetup full;
   full.outputFile = QStringLiteral("/dev/full");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"compose", "21"},
-           {"send", "--port", printer.Device(), "--timeout", "1", "21"},
-           {"run", "--port", "1=" + printer.Device(), "--timeout", "1", script},
-           {"--help"},
-           {"ports"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"compose", "21"},
+                                             {"send", "--port", printer.Device(), "--timeout", "1", "21"},
+                                             {"run", "--port", "1=" + printer.Device(), "--timeout", "1", script},
+                                             {"--help"},
+                                             {"ports"}}) {
     SCOPED_TRACE(args[0]);
     const EcfctlRun run = RunEcfctl(args, full);
     EXPECT_TRUE(run.finished);
@@ -294,8 +295,9 @@ TEST(CheckedOutput, AClosedPipeStopsAndTellsThePrinter) {
   // ecfctl ARGS | head -1, its own status kept.
   const auto throughHead = [](const std::string& args) {
     QProcess shell;
-    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromStdString(std::string(ECFCTL_PATH) + " " + args +
-                                                                                       " | head -1; exit ${PIPESTATUS[0]}")});
+    shell.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QString::fromStdString(std::string(ECFCTL_PATH) + " " + args + " | head -1; exit ${PIPESTATUS[0]}")});
     return Finish(shell, 60000);
   };
   const EcfctlRun capture = throughHead("capture --port " + printer.Device() + " 15 1 100");

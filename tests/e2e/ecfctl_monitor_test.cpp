@@ -133,8 +133,7 @@ std::unique_ptr<RawEnd> OpenApplication(const std::string& link) {
 // ecfctl monitor as a process of its own.
 class Monitor {
  public:
-  Monitor(const QTemporaryDir& dir, std::vector<std::string> args)
-      : link_(dir.filePath("pdv").toStdString()) {
+  Monitor(const QTemporaryDir& dir, std::vector<std::string> args) : link_(dir.filePath("pdv").toStdString()) {
     args.insert(args.begin(), {"monitor", "--app-link", link_});
     StartEcfctl(process_, args);
   }
@@ -165,8 +164,7 @@ class Monitor {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kBoundMs);
     process_.setReadChannel(channel);
     for (;;) {
-      text += (channel == QProcess::StandardOutput ? process_.readAllStandardOutput()
-                                                   : process_.readAllStandardError())
+      text += (channel == QProcess::StandardOutput ? process_.readAllStandardOutput() : process_.readAllStandardError())
                   .toStdString();
       if (text.find(needle) != std::string::npos) return true;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -241,8 +239,7 @@ TEST(Monitor, TheSessionThroughTheMonitorIsTheSessionWithoutIt) {
         " 10 Totalizar Cupom  EdCodigo10[1]=01 EdValor10[1]=000000000700\n",
         " 12 Fechar cupom  Sim2_12=N atributo[1]=\" \" mensagem[1]=\"OBRIGADO",
         " 15 Leitura da MF por redução  EdRedIni=0001 EdRedFim=0003 captura=#\n  resposta +0000 \"LEITURA DA",
-        " ++ Próxima linha da leitura\n  resposta +0000 \"REDUCOES 0001 A 0003\"",
-        "resumo: 11 trocas, 0 avisos; "})
+        " ++ Próxima linha da leitura\n  resposta +0000 \"REDUCOES 0001 A 0003\"", "resumo: 11 trocas, 0 avisos; "})
     EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
   EXPECT_EQ(out.find("AVISO"), std::string::npos) << out;
 }
@@ -397,7 +394,8 @@ TEST(Monitor, EachStopSignalEndsItWithTheRecordWholeAndTheSummary) {
     // Fiscal data: the record is its owner's alone.
     EXPECT_EQ(std::filesystem::status(record).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_NE(text.find(std::string("# fim da sessão: encerrado pelo sinal ") + name + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("# fim da sessão: encerrado pelo sinal ") + name + "\n"), std::string::npos)
+        << text;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(monitor.Link()))) << name;
   }
 }
@@ -501,13 +499,21 @@ TEST(Monitor, RefusesWhatItCannotUseBeforeAnythingPasses) {
   };
   const std::vector<Refusal> cases = {
       {"no link for the application", {"monitor", "--emulate"}, 2, "falta --app-link CAMINHO"},
-      {"a file where the link goes", {"monitor", "--emulate", "--app-link", taken}, 3, "já existe e não é um link simbólico"},
+      {"a file where the link goes",
+       {"monitor", "--emulate", "--app-link", taken},
+       3,
+       "já existe e não é um link simbólico"},
       {"a printer device that is not there",
-       {"monitor", "--port", "1=/dev/nao-existe", "--app-link", dir.filePath("l1").toStdString()}, 3, "não encontrado"},
+       {"monitor", "--port", "1=/dev/nao-existe", "--app-link", dir.filePath("l1").toStdString()},
+       3,
+       "não encontrado"},
       {"a record into a folder",
        {"monitor", "--emulate", "--app-link", dir.filePath("l2").toStdString(), "--record", dir.path().toStdString()},
-       4, "--record: "},
-      {"an argument too many", {"monitor", "--emulate", "--app-link", dir.filePath("l3").toStdString(), "extra"}, 2,
+       4,
+       "--record: "},
+      {"an argument too many",
+       {"monitor", "--emulate", "--app-link", dir.filePath("l3").toStdString(), "extra"},
+       2,
        "argumento inesperado 'extra'"},
   };
   { std::ofstream(taken) << "keep me"; }

@@ -49,7 +49,7 @@ const char kCoupon[] =
     "expect +0000\n"
     "01 EdCodigo=1 EdQtde=1 @EdQtde EdUnitario=500 @EdUnitario EdTotal=500 @EdTotal EdDescricao=AGUA EdTributacao=T01\n"
     "expect reply ^\\.\\+0000001\n"
-    "raw \\e.10010000000005\\x30\\x30}\n"          // 10 with the payment in full
+    "raw \\e.10010000000005\\x30\\x30}\n"  // 10 with the payment in full
     "12 CB_12=1\n"
     "expect +\n"
     "capture 15 1 10 lines 13\n";
@@ -102,9 +102,9 @@ TEST_F(RunScript, ScriptErrorsOfEveryFileBeforeAnythingIsSent) {
   const std::string good = Write("good.ecf", kCoupon);
   const std::string bad = Write("bad.ecf",
                                 "17\n"
-                                "99\n"                          // no such command
-                                "01 EdNada=1\n"                 // no such control
-                                "10 EdCodigo10\n"               // a malformed action
+                                "99\n"                            // no such command
+                                "01 EdNada=1\n"                   // no such control
+                                "10 EdCodigo10\n"                 // a malformed action
                                 "14 EdData=31/02/2023 @EdData\n"  // a date that fails its check
                                 "53\n"
                                 "expect +1\n");
@@ -114,10 +114,10 @@ TEST_F(RunScript, ScriptErrorsOfEveryFileBeforeAnythingIsSent) {
   const EcfctlRun run = Run({good, bad, missing, folder});
   EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
   EXPECT_EQ(run.out, "");
-  for (const std::string& where : {bad + ":2: número de comando desconhecido", bad + ":3: nenhum controle 'EdNada'",
-                                   bad + ":4: ação malformada", bad + ":5: ", bad + ":6: 53 é a captura",
-                                   bad + ":7: expect takes", missing + ": não foi possível ler",
-                                   folder + ": não foi possível ler"})
+  for (const std::string& where :
+       {bad + ":2: número de comando desconhecido", bad + ":3: nenhum controle 'EdNada'", bad + ":4: ação malformada",
+        bad + ":5: ", bad + ":6: 53 é a captura", bad + ":7: expect takes", missing + ": não foi possível ler",
+        folder + ": não foi possível ler"})
     EXPECT_NE(run.err.find(where), std::string::npos) << where << "\n" << run.err;
   EXPECT_TRUE(printer->Log().empty());
 
@@ -220,8 +220,7 @@ TEST_F(RunScript, StopSignalEndsTheRunBetweenSteps) {
 TEST_F(RunScript, SendJournalReplays) {
   Start();
   const std::string journal = printer->FilePath("send.ecf");
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"12", "CB_12=1"}, {"17"}, {"05"}, {"05"}}) {
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"12", "CB_12=1"}, {"17"}, {"05"}, {"05"}}) {
     std::vector<std::string> args = {"send", "--port", printer->Device(), "--journal", journal};
     args.insert(args.end(), command.begin(), command.end());
     const EcfctlRun sent = RunEcfctl(args);

@@ -12,8 +12,9 @@ namespace {
 
 using Chunks = std::vector<std::string>;
 
-const std::vector<std::string> kSale = {"01",         "EdCodigo=123",   "EdQtde=2",          "@EdQtde",
-                                        "EdUnitario=123456", "@EdUnitario", "EdDescricao=CAFÉ", "EdTributacao=T01"};
+const std::vector<std::string> kSale = {
+    "01",          "EdCodigo=123",     "EdQtde=2",        "@EdQtde", "EdUnitario=123456",
+    "@EdUnitario", "EdDescricao=CAFÉ", "EdTributacao=T01"};
 
 std::vector<std::string> Args(std::vector<std::string> head, const std::vector<std::string>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
@@ -47,20 +48,26 @@ TEST_P(SendOutcome, ExitCodeAndRawReply) {
   EXPECT_EQ(received[0] + "\n", composed.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, SendOutcome,
-    testing::Values(SendCase{"Success", {".+0000", "}"}, 0, ".+0000}\n", ""},
-                    SendCase{"ErrorReply", {".-0004Cupom n\xe3o aberto}"}, 1, ".-0004Cupom n\xe3o aberto}\n",
-                             "respondeu com erro:   Cupom"},
-                    SendCase{"Garbage", {"xyz}"}, 1, "xyz}\n", "não é um quadro de resposta"},
-                    SendCase{"Silent", {}, 3, "", "sem resposta em 1 s"},
-                    SendCase{"NoBrace", {".+0000half"}, 3, ".+0000half\n", "não terminou com"},
-                    // What came of a reply past 255 characters is shown, and is no whole reply.
-                    SendCase{"Overlong", {".+0000" + std::string(300, 'z') + "}"}, 1,
-                             ".+0000" + std::string(249, 'z') + "\n", "cortada"},
-                    // The line gave the command back: no reply frame.
-                    SendCase{"Echo", {"\x1b.01}"}, 1, "\x1b.01}\n", "não é um quadro de resposta"}),
-    [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, SendOutcome,
+                         testing::Values(SendCase{"Success", {".+0000", "}"}, 0, ".+0000}\n", ""},
+                                         SendCase{"ErrorReply",
+                                                  {".-0004Cupom n\xe3o aberto}"},
+                                                  1,
+                                                  ".-0004Cupom n\xe3o aberto}\n",
+                                                  "respondeu com erro:   Cupom"},
+                                         SendCase{"Garbage", {"xyz}"}, 1, "xyz}\n", "não é um quadro de resposta"},
+                                         SendCase{"Silent", {}, 3, "", "sem resposta em 1 s"},
+                                         SendCase{"NoBrace", {".+0000half"}, 3, ".+0000half\n", "não terminou com"},
+                                         // What came of a reply past 255 characters is shown, and is no whole reply.
+                                         SendCase{"Overlong",
+                                                  {".+0000" + std::string(300, 'z') + "}"},
+                                                  1,
+                                                  ".+0000" + std::string(249, 'z') + "\n",
+                                                  "cortada"},
+                                         // The line gave the command back: no reply frame.
+                                         SendCase{
+                                             "Echo", {"\x1b.01}"}, 1, "\x1b.01}\n", "não é um quadro de resposta"}),
+                         [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
 TEST(EcfctlSend, BadUseExitsTwoAndSendsNothing) {
   ScriptedPeer peer([](const std::string&) { return Chunks{".+0000}"}; });
@@ -96,7 +103,8 @@ TEST(EcfctlSend, BadUseExitsTwoAndSendsNothing) {
 TEST(EcfctlSend, PortMappingAndComChooseTheDevice) {
   ScriptedPeer peer([](const std::string&) { return Chunks{".+0000}"}; });
   ASSERT_TRUE(peer.Start());
-  const EcfctlRun run = RunEcfctl({"send", "--port", "3=" + peer.DevicePath(), "--com", "3", "--handshake", "xon", "17"});
+  const EcfctlRun run =
+      RunEcfctl({"send", "--port", "3=" + peer.DevicePath(), "--com", "3", "--handshake", "xon", "17"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(peer.Received().size(), 1u);
 }

@@ -56,11 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "O campo \"Descrição\" (EdDescricao) contém um caractere que não pode ser enviado à impressora "
                 "(ESC, \"}\" ou caractere de controle)."},
         Refused{"LineFeedInAClosingMessage", {"12", "EdMsg6=OBRIGADO\nVOLTE"}, "O campo EdMsg6 contém"},
-        Refused{"BraceInAList", {"10", "EdCodigo10=01", "EdValor10=100", "EdTexto10=A}B", "+BtAplica10", "EdTexto10=A"},
+        Refused{"BraceInAList",
+                {"10", "EdCodigo10=01", "EdValor10=100", "EdTexto10=A}B", "+BtAplica10", "EdTexto10=A"},
                 "O campo EdFinaliza10 contém"},
-        Refused{"ReductionOfTwoDigits", {"15", "EdRedIni=12"},
+        Refused{"ReductionOfTwoDigits",
+                {"15", "EdRedIni=12"},
                 "O campo \"Início\" (EdRedIni) deve conter um número de redução de quatro dígitos."},
-        Refused{"DateCutShort", {"14", "Sim14=1", "EdData=1/2/2023"},
+        Refused{"DateCutShort",
+                {"14", "Sim14=1", "EdData=1/2/2023"},
                 "O campo \"Data\" (EdData) deve conter uma data válida no formato DD/MM/AAAA."}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 

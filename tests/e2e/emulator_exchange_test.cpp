@@ -42,8 +42,8 @@ TEST_P(FullCoupon, OpensSellsPaysAndCloses) {
 
   const std::vector<Composition> coupon = {
       Composed("17", {}),
-      Composed("01", {"EdCodigo=123", "EdQtde=2", "@EdQtde", "EdUnitario=123456", "@EdUnitario",
-                      "EdDescricao=CAFÉ", "EdTributacao=T01"}),
+      Composed("01", {"EdCodigo=123", "EdQtde=2", "@EdQtde", "EdUnitario=123456", "@EdUnitario", "EdDescricao=CAFÉ",
+                      "EdTributacao=T01"}),
       Composed("10", {"EdCodigo10=01", "EdValor10=500000", "@EdValor10", "+BtAplica10"}),
       // Messages on lines 1 and 6: the sixth travels in the continuation.
       Composed("12", {"Edmsg1=OBRIGADO", "EdMsg6=VOLTE SEMPRE"}),
@@ -117,14 +117,13 @@ TEST_P(SingleExchangeFault, ReplyIsWhatArrivedWithinTheTimeOut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SingleExchangeFault,
-    testing::Values(FaultCase{"None", {}, LinkReplyStatus::Complete},
-                    FaultCase{"Silent", Fault("silent"), LinkReplyStatus::Silent},
-                    FaultCase{"Garbage", Fault("garbage"), LinkReplyStatus::Complete},
-                    FaultCase{"NoBrace", Fault("no-brace"), LinkReplyStatus::Unterminated},
-                    FaultCase{"Overlong", Fault("overlong"), LinkReplyStatus::Overlong}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, SingleExchangeFault,
+                         testing::Values(FaultCase{"None", {}, LinkReplyStatus::Complete},
+                                         FaultCase{"Silent", Fault("silent"), LinkReplyStatus::Silent},
+                                         FaultCase{"Garbage", Fault("garbage"), LinkReplyStatus::Complete},
+                                         FaultCase{"NoBrace", Fault("no-brace"), LinkReplyStatus::Unterminated},
+                                         FaultCase{"Overlong", Fault("overlong"), LinkReplyStatus::Overlong}),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(EmulatorExchange, OverlongReplyLeavesNothingForTheNextExchange) {
   EmulatorOnPty printer(Fault("overlong"));

@@ -47,8 +47,8 @@ bool Newly(const std::string& received, std::size_t before, const std::string& p
 
 // How a scripted RFC 2217 server answers the set-up.
 struct ServerLine {
-  bool dtr = true;          // acknowledges DTR ON
-  int modemState = 0x00;    // reported after the set-up
+  bool dtr = true;        // acknowledges DTR ON
+  int modemState = 0x00;  // reported after the set-up
   std::string baud = B({0, 0, 0x25, 0x80});
   std::string reply = ".+0000OK}";  // to each command
 };
@@ -58,8 +58,8 @@ ScriptedServer::Script Rfc2217Server(ServerLine line) {
     Chunks out;
     if (Newly(received, before, kWillComPort)) out.push_back({kAgree});
     if (Newly(received, before, kPurge)) {
-      std::string answers = B({255, 250, 44, 101}) + line.baud + B({255, 240}) + Sb({102, 8}) + Sb({103, 1}) + Sb({104, 1}) +
-                            Sb({105, 1});
+      std::string answers = B({255, 250, 44, 101}) + line.baud + B({255, 240}) + Sb({102, 8}) + Sb({103, 1}) +
+                            Sb({104, 1}) + Sb({105, 1});
       if (line.dtr) answers += Sb({105, 8});
       answers += Sb({107, line.modemState}) + Sb({112, 3});
       out.push_back({answers});
@@ -98,8 +98,8 @@ TEST(NetworkLine, SetsTheLineAndExchangesACommand) {
   const std::string received = setup.server.Received();
   // The opening, then the set-up once the server agreed.
   EXPECT_EQ(received.substr(0, 15), B({255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44}));
-  EXPECT_NE(received.find(Sb({1, 0, 0, 0x25, 0x80}) + Sb({2, 8}) + Sb({3, 1}) + Sb({4, 1}) + Sb({5, 1}) +
-                          Sb({5, 8}) + Sb({11, 0x22}) + kPurge),
+  EXPECT_NE(received.find(Sb({1, 0, 0, 0x25, 0x80}) + Sb({2, 8}) + Sb({3, 1}) + Sb({4, 1}) + Sb({5, 1}) + Sb({5, 8}) +
+                          Sb({11, 0x22}) + kPurge),
             std::string::npos);
 }
 
@@ -172,9 +172,11 @@ TEST(NetworkLine, ByteFFCrossesTheTelnetEscapingBothWaysAndARawStreamAsItIs) {
   EXPECT_EQ(reply.text, ".+" + B({255}) + "}");
   EXPECT_EQ(AfterSetUp(telnet.server.Received()), kXonXoff + "\x1b." + B({255, 255}) + "}");
 
-  Opened raw([](const std::string& received, std::size_t before) {
-    return received.find('}', before) != std::string::npos ? Chunks{{".+" + B({255, 255}) + "}"}} : Chunks{};
-  }, "tcp");
+  Opened raw(
+      [](const std::string& received, std::size_t before) {
+        return received.find('}', before) != std::string::npos ? Chunks{{".+" + B({255, 255}) + "}"}} : Chunks{};
+      },
+      "tcp");
   EXPECT_EQ(raw.line.Exchange(command, LineHandshake::DsrDtr).text, ".+" + B({255, 255}) + "}");
   EXPECT_EQ(raw.server.Received(), command);  // no telnet at all
   EXPECT_FALSE(raw.line.ModemLines());
@@ -198,7 +200,8 @@ TEST(NetworkLine, SilenceSaysTheConnectionIsUpButNothingCame) {
   const LineReply reply = setup.line.Exchange(kCommand, LineHandshake::DsrDtr);
   EXPECT_LT(clock.elapsed(), kBoundMs);
   EXPECT_EQ(reply.status, ReplyStatus::Silent);
-  EXPECT_EQ(setup.line.LastError(), setup.url + ": sem resposta em 1 s (a conexão está aberta, mas nada chegou por ela)");
+  EXPECT_EQ(setup.line.LastError(),
+            setup.url + ": sem resposta em 1 s (a conexão está aberta, mas nada chegou por ela)");
   EXPECT_EQ(ToLinkReplyStatus(reply, setup.line.IsOpen()), LinkReplyStatus::Silent);
 }
 
@@ -240,9 +243,11 @@ TEST(NetworkLine, AConnectionDroppedInMidReplyIsALineGoneAndKeepsWhatCame) {
 // A plain stream to a port in use: ser2net takes the connection, says so
 // and hangs up, which is known only at the first command.
 TEST(NetworkLine, AStreamClosedBeforeAnyReplySaysThePortMayBeInUse) {
-  Opened setup([](const std::string&, std::size_t before) {
-    return before == 0 ? Chunks{{"Port already in use\r\n", 50ms, true}} : Chunks{};
-  }, "tcp");
+  Opened setup(
+      [](const std::string&, std::size_t before) {
+        return before == 0 ? Chunks{{"Port already in use\r\n", 50ms, true}} : Chunks{};
+      },
+      "tcp");
   const LineReply reply = setup.line.Exchange(kCommand, LineHandshake::DsrDtr);
   EXPECT_EQ(reply.status, ReplyStatus::Failed);
   EXPECT_EQ(reply.text, "Port already in use\r\n");

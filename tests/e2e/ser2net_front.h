@@ -25,8 +25,8 @@ namespace ecf::test {
 enum class Accepter { Rfc2217, Tcp, TelnetOnly };
 
 struct Ser2netOptions {
-  std::string rawDevice;   // the raw TCP accepter's device, when not the same
-  bool charDelay = true;   // ser2net's default: it waits for more bytes from the device before sending
+  std::string rawDevice;  // the raw TCP accepter's device, when not the same
+  bool charDelay = true;  // ser2net's default: it waits for more bytes from the device before sending
 };
 
 class Ser2netFront {
@@ -56,10 +56,12 @@ class Ser2netFront {
       const std::string extra = options.charDelay ? "" : "  options:\n    chardelay: false\n";
       out << "%YAML 1.1\n---\n"
           << "connection: &rfc2217\n  accepter: telnet(rfc2217),tcp,127.0.0.1," << ports_[0]
-          << "\n  connector: " << connector << "\n" << extra
-          << "connection: &raw\n  accepter: tcp,127.0.0.1," << ports_[1] << "\n  connector: " << rawConnector << "\n"
+          << "\n  connector: " << connector << "\n"
+          << extra << "connection: &raw\n  accepter: tcp,127.0.0.1," << ports_[1] << "\n  connector: " << rawConnector
+          << "\n"
           << extra << "connection: &telnet\n  accepter: telnet,tcp,127.0.0.1," << ports_[2]
-          << "\n  connector: " << connector << "\n" << extra;
+          << "\n  connector: " << connector << "\n"
+          << extra;
       if (!out) return "the configuration could not be written";
     }
     process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -72,8 +74,7 @@ class Ser2netFront {
     if (program.isEmpty())
       program = QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/local/sbin", "/sbin"});
     if (program.isEmpty()) return "ser2net is not installed (bash scripts/install-deps.sh installs it)";
-    process_.start(program,
-                   {"-n", "-u", "-c", QString::fromStdString(config), "-P", dir_.filePath("ser2net.pid")});
+    process_.start(program, {"-n", "-u", "-c", QString::fromStdString(config), "-P", dir_.filePath("ser2net.pid")});
     if (!process_.waitForStarted(10000)) return "ser2net could not be run (" + Text(process_.errorString()) + ")";
     // ser2net says nothing when its accepters listen: the system's table of
     // sockets does. Read until all three listen, or ser2net ends, within a

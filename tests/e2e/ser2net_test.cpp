@@ -36,13 +36,13 @@ namespace {
 
 // Starts `front` before `device` or ends the test: a skip with one line
 // where ser2net cannot start, a failure under CI.
-#define START_SER2NET_OR_SKIP(front, device)                                          \
-  do {                                                                                \
-    const std::string why_ = (front).Start(device);                                   \
-    if (!why_.empty()) {                                                              \
+#define START_SER2NET_OR_SKIP(front, device)                                            \
+  do {                                                                                  \
+    const std::string why_ = (front).Start(device);                                     \
+    if (!why_.empty()) {                                                                \
       if (qEnvironmentVariableIsSet("CI")) FAIL() << "ser2net did not start: " << why_; \
-      GTEST_SKIP() << "ser2net could not start (" << why_ << "): skipped";            \
-    }                                                                                 \
+      GTEST_SKIP() << "ser2net could not start (" << why_ << "): skipped";              \
+    }                                                                                   \
   } while (0)
 
 constexpr int kBoundMs = 60000;
@@ -70,8 +70,8 @@ struct NetworkPrinter {
   Ser2netFront server;
 };
 
-#define START_NETWORK_PRINTER(p)                                      \
-  ASSERT_TRUE((p).printer.started) << (p).printer.front.Error();      \
+#define START_NETWORK_PRINTER(p)                                 \
+  ASSERT_TRUE((p).printer.started) << (p).printer.front.Error(); \
   START_SER2NET_OR_SKIP((p).server, (p).printer.Device())
 
 // A program as a separate process, bounded, on the offscreen platform.
@@ -162,9 +162,9 @@ TEST(Ser2net, TavoCapturesFromItsCommandLineThroughEachAccepter) {
     NetworkPrinter p;
     START_NETWORK_PRINTER(p);
     QTemporaryDir drive;
-    const EcfctlRun run = RunProgram(
-        TAVO_PATH, {"--port", "1=" + p.server.Url(accepter), "--port", "2=/nonexistent/tty", "--timeout", "2",
-                    "--drive-a", drive.path().toStdString(), "1", "0001", "0010"});
+    const EcfctlRun run =
+        RunProgram(TAVO_PATH, {"--port", "1=" + p.server.Url(accepter), "--port", "2=/nonexistent/tty", "--timeout",
+                               "2", "--drive-a", drive.path().toStdString(), "1", "0001", "0010"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString()),
@@ -178,7 +178,8 @@ TEST(Ser2net, RunsTheExampleScriptAndSendsEveryByteAsWritten) {
     NetworkPrinter p;
     START_NETWORK_PRINTER(p);
     const std::string url = p.server.Url(accepter);
-    const EcfctlRun run = RunEcfctl({"run", "--port", "1=" + url, "--timeout", "2", EXAMPLES_DIR "/coupon.ecf"}, kBoundMs);
+    const EcfctlRun run =
+        RunEcfctl({"run", "--port", "1=" + url, "--timeout", "2", EXAMPLES_DIR "/coupon.ecf"}, kBoundMs);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("5 passed, 0 failed"), std::string::npos) << run.out;
@@ -252,9 +253,9 @@ TEST(Ser2net, StoppedInMidReadingEndsAsTheLineGoneKeepingEveryLine) {
     EcfctlRun run = Finish(capture, kBoundMs);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("A porta serial deixou de responder; a leitura foi interrompida: a conexão com " + url +
-                           " caiu"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("A porta serial deixou de responder; a leitura foi interrompida: a conexão com " + url + " caiu"),
+        std::string::npos)
         << run.err;
     const std::string file = ReadFile(out);
     const int lines = CountOf(file, "\r\n");
@@ -342,8 +343,7 @@ TEST(Ser2net, APortWithNoListenerOrNoSuchHostIsToldAtOnce) {
         {RunEcfctl({"send", "--port", port.url, "05"}, kBoundMs), 2},
         {RunEcfctl({"capture", "--port", port.url, "--out", out, "13"}, kBoundMs), 1},
         {RunEcfctl({"run", "--port", "1=" + port.url, EXAMPLES_DIR "/coupon.ecf"}, kBoundMs), 3},
-        {RunProgram(TAVO_PATH, {"--port", "1=" + port.url, "--drive-a", dir.path().toStdString(), "1", "0001",
-                                "0002"}),
+        {RunProgram(TAVO_PATH, {"--port", "1=" + port.url, "--drive-a", dir.path().toStdString(), "1", "0001", "0002"}),
          1},
     };
     for (const auto& r : runs) {
@@ -369,8 +369,8 @@ TEST(Ser2net, APrinterThatNeverAnswersBehindSer2netIsSilenceWithinTheTimeOut) {
     EXPECT_NE(send.err.find(url + ": sem resposta em 1 s (a conexão está aberta, mas nada chegou por ela)"),
               std::string::npos)
         << send.err;
-    const EcfctlRun capture = RunEcfctl(
-        {"capture", "--port", url, "--timeout", "1", "--out", p.printer.FilePath("x.txt"), "13"}, kBoundMs);
+    const EcfctlRun capture =
+        RunEcfctl({"capture", "--port", url, "--timeout", "1", "--out", p.printer.FilePath("x.txt"), "13"}, kBoundMs);
     EXPECT_EQ(capture.exitCode, 3) << capture.err;
     EXPECT_NE(capture.err.find("A impressora não respondeu: " + url +
                                ": sem resposta em 1 s (a conexão está aberta, mas nada chegou por ela)"),
@@ -407,7 +407,8 @@ TEST(Ser2net, APortInUseByAnotherClientIsSaidToBeInUse) {
     ASSERT_TRUE(holder.waitForConnected(kBoundMs));
     holder.write("\x1b.05}");
     std::string got;
-    while (got.find('}') == std::string::npos && holder.waitForReadyRead(kBoundMs)) got += holder.readAll().toStdString();
+    while (got.find('}') == std::string::npos && holder.waitForReadyRead(kBoundMs))
+      got += holder.readAll().toStdString();
     ASSERT_NE(got.find('}'), std::string::npos);
     const std::string url = p.server.Url(accepter);
     const EcfctlRun run = RunEcfctl({"send", "--port", url, "05"}, kBoundMs);

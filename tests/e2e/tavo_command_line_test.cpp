@@ -86,7 +86,8 @@ std::string ClosingLine(const QString& dir, const char* file) {
 // Every port but `port` leads nowhere, so that the wrong port cannot pass.
 std::vector<std::string> OnlyPort(int port, const std::string& device) {
   std::vector<std::string> args;
-  for (int p = 1; p <= 5; ++p) args.push_back("--port=" + std::to_string(p) + "=" + (p == port ? device : "/nonexistent/tty"));
+  for (int p = 1; p <= 5; ++p)
+    args.push_back("--port=" + std::to_string(p) + "=" + (p == port ? device : "/nonexistent/tty"));
   return args;
 }
 
@@ -206,8 +207,8 @@ TEST(TavoCommandLine, ErrorAtLineNIsSavedOnceAndTheReadingGoesOn) {
   ASSERT_TRUE(printer.started);
   QTemporaryDir drive;
 
-  const TavoRun run = RunTavo(Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "6"}),
-                              drive.path());
+  const TavoRun run = RunTavo(
+      Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "6"}), drive.path());
 
   ASSERT_TRUE(run.finished);
   // The reading went on to its end, but it is no whole reading: a printer error.
@@ -267,7 +268,8 @@ TEST(TavoCommandLine, AnUnfinishedReadingStaysBesideTheEarlierFileAndIsNamedByLa
   EXPECT_EQ(ReadFile(target), whole);  // byte for byte as it was
   std::vector<std::string> partials;
   for (const auto& entry : fs::directory_iterator(drive.path().toStdString()))
-    if (entry.path().filename().string().rfind("LEITURA.MFR.parcial-", 0) == 0) partials.push_back(entry.path().string());
+    if (entry.path().filename().string().rfind("LEITURA.MFR.parcial-", 0) == 0)
+      partials.push_back(entry.path().string());
   ASSERT_EQ(partials.size(), 1u);
   EXPECT_EQ(ReadFile(partials[0]), ExpectedFile(*printer.startState, ecf::CaptureByReductions("0001", "0006")));
   EXPECT_NE(run.err.find("O arquivo " + partials[0] + " tem 4 linhas."), std::string::npos) << run.err;
@@ -280,8 +282,7 @@ TEST(TavoCommandLine, AnUnfinishedReadingStaysBesideTheEarlierFileAndIsNamedByLa
   const TavoRun next = RunTavo(
       Concat(OnlyPort(1, healthy.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "6"}), drive.path());
   EXPECT_EQ(next.exitCode, 0) << next.err;
-  EXPECT_NE(next.err.find(std::string("tavo: ") + tavo::kLeftBehindLead + partials[0]), std::string::npos)
-      << next.err;
+  EXPECT_NE(next.err.find(std::string("tavo: ") + tavo::kLeftBehindLead + partials[0]), std::string::npos) << next.err;
   EXPECT_EQ(ReadFile(target), ExpectedFile(*healthy.startState, ecf::CaptureByReductions("0001", "0006")));
   EXPECT_TRUE(fs::exists(partials[0]));
 }
@@ -289,14 +290,13 @@ TEST(TavoCommandLine, AnUnfinishedReadingStaysBesideTheEarlierFileAndIsNamedByLa
 // The printer's words on standard error can neither clear the terminal
 // nor set its title.
 TEST(TavoCommandLine, ThePrintersControlBytesAreShownEscaped) {
-  ecf::test::ScriptedPeer peer([](const std::string&) {
-    return std::vector<std::string>{".-0004\x1b[2J\x1b]0;x\x07 falha}"};
-  });
+  ecf::test::ScriptedPeer peer(
+      [](const std::string&) { return std::vector<std::string>{".-0004\x1b[2J\x1b]0;x\x07 falha}"}; });
   ASSERT_TRUE(peer.Start());
   QTemporaryDir drive;
-  const TavoRun run = RunTavo(
-      Concat(OnlyPort(1, peer.DevicePath()), {"--timeout", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
-      drive.path());
+  const TavoRun run = RunTavo(Concat(OnlyPort(1, peer.DevicePath()),
+                                     {"--timeout", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
+                              drive.path());
   EXPECT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;
@@ -315,10 +315,10 @@ TEST(TavoCommandLine, StopSignalInMidReadingStopsTheReadingAndSavesWhatCame) {
     QProcess process;
     ecf::test::RunSetup setup;
     setup.env[QStringLiteral("QT_QPA_PLATFORM")] = QStringLiteral("offscreen");
-    ecf::test::StartProgram(
-        process, QStringLiteral(TAVO_PATH),
-        ecf::test::ToArgs(Concat(OnlyPort(1, printer.Device()), {"--drive-a", drive.path().toStdString(), "1", "1", "100"})),
-        setup);
+    ecf::test::StartProgram(process, QStringLiteral(TAVO_PATH),
+                            ecf::test::ToArgs(Concat(OnlyPort(1, printer.Device()),
+                                                     {"--drive-a", drive.path().toStdString(), "1", "1", "100"})),
+                            setup);
     ASSERT_TRUE(process.waitForStarted(kBoundMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer.Log().size() >= 3; }, kBoundMs));  // two lines asked for
 
@@ -335,7 +335,7 @@ TEST(TavoCommandLine, StopSignalInMidReadingStopsTheReadingAndSavesWhatCame) {
     EXPECT_EQ(log.back(), "<ESC>.41N}");
     const std::string start = ecf::CaptureByReductions("0001", "0100");
     std::string expected = "\r\n" + ecf::test::Joined(ecf::test::ReferenceLines(*printer.startState, start),
-                                                       static_cast<std::size_t>(1 + requests));
+                                                      static_cast<std::size_t>(1 + requests));
     EXPECT_EQ(ReadFile(drive.filePath(QStringLiteral("LEITURA.MFR")).toStdString()), expected);
     EXPECT_LT(requests, 100);  // it did stop early
     EXPECT_NE(err.find(std::string("sinal ") + name), std::string::npos) << err;
@@ -363,9 +363,9 @@ TEST(TavoCommandLine, RepliesThatAreNoWholeReplyEndAsAPrinterError) {
     EmulatorOnPty printer(faults);
     ASSERT_TRUE(printer.started);
     QTemporaryDir drive;
-    const TavoRun run = RunTavo(
-        Concat(OnlyPort(1, printer.Device()), {"--time-out", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
-        drive.path());
+    const TavoRun run = RunTavo(Concat(OnlyPort(1, printer.Device()),
+                                       {"--time-out", "1", "--drive-a", drive.path().toStdString(), "1", "1", "6"}),
+                                drive.path());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find(std::string("tavo: ") + c.message), std::string::npos) << run.err;
@@ -426,22 +426,38 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PortThatCannotBeOpened", {"2", "1", "5"}, 1, "Erro no acesso a porta.", false},
         FailureCase{"PortOutsideOneToFive", {"9", "1", "5"}, 1, "Erro no acesso a porta.", false},
         FailureCase{"StartAfterEndIsRefusedByThePrinter", {"1", "0100", "0001"}, 3, "Erro na Impressora", true},
-        FailureCase{"PortAloneGivesAnEmptyRange", {"1"}, 2,
-                    tavo::RangeProblem(tavo::ReadingType::ByReductions, "", ""), false},
+        FailureCase{
+            "PortAloneGivesAnEmptyRange", {"1"}, 2, tavo::RangeProblem(tavo::ReadingType::ByReductions, "", ""), false},
         FailureCase{"SilentPrinter", {"--time-out", "1", "1", "1", "5"}, 3, "A impressora não respondeu.", true},
         // Refused before anything is sent: the printer does not spend a reading on it.
-        FailureCase{"DriveThatCannotBeWritten", {"--drive-a", "NOT_A_DIRECTORY", "1", "1", "5"}, 4,
-                    "Erro no acesso a unidade", false},
-        FailureCase{"RangeThatOverflowsTheCommandBuffer", {"1", "010101", std::string(600, '9')}, 2,
-                    tavo::RangeProblem(tavo::ReadingType::ByDates, "010101", std::string(600, '9')), false},
-        // A Z reduction smuggled in behind the range never reaches the printer.
-        FailureCase{"RangeCarryingASecondCommand", {"1", "010123", "}\x1b.14N171226}"}, 2,
-                    tavo::RangeProblem(tavo::ReadingType::ByDates, "010123", "}\x1b.14N171226}"), false},
-        FailureCase{"PortThatIsNoNumber", {"x", "1", "5"}, 2, "a porta deve ser um número inteiro (recebido 'x'); veja 'tavo --help'", false},
-        FailureCase{"FourthArgument", {"1", "1", "5", "6"}, 2, "argumentos demais: tavo recebe PORTA INÍCIO FIM (recebidos 4); veja 'tavo --help'",
+        FailureCase{"DriveThatCannotBeWritten",
+                    {"--drive-a", "NOT_A_DIRECTORY", "1", "1", "5"},
+                    4,
+                    "Erro no acesso a unidade",
                     false},
-        FailureCase{"UnknownOption", {"--disk", "1", "1", "5"}, 2, "opção desconhecida '--disk'; veja 'tavo --help'",
-                    false}),
+        FailureCase{"RangeThatOverflowsTheCommandBuffer",
+                    {"1", "010101", std::string(600, '9')},
+                    2,
+                    tavo::RangeProblem(tavo::ReadingType::ByDates, "010101", std::string(600, '9')),
+                    false},
+        // A Z reduction smuggled in behind the range never reaches the printer.
+        FailureCase{"RangeCarryingASecondCommand",
+                    {"1", "010123", "}\x1b.14N171226}"},
+                    2,
+                    tavo::RangeProblem(tavo::ReadingType::ByDates, "010123", "}\x1b.14N171226}"),
+                    false},
+        FailureCase{"PortThatIsNoNumber",
+                    {"x", "1", "5"},
+                    2,
+                    "a porta deve ser um número inteiro (recebido 'x'); veja 'tavo --help'",
+                    false},
+        FailureCase{"FourthArgument",
+                    {"1", "1", "5", "6"},
+                    2,
+                    "argumentos demais: tavo recebe PORTA INÍCIO FIM (recebidos 4); veja 'tavo --help'",
+                    false},
+        FailureCase{
+            "UnknownOption", {"--disk", "1", "1", "5"}, 2, "opção desconhecida '--disk'; veja 'tavo --help'", false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

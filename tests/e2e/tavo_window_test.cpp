@@ -70,7 +70,9 @@ class TavoWindow : public ::testing::Test {
     form->show();
   }
 
-  std::string FileOnDrive(const char* name) const { return ReadFile(drive.filePath(QString::fromLatin1(name)).toStdString()); }
+  std::string FileOnDrive(const char* name) const {
+    return ReadFile(drive.filePath(QString::fromLatin1(name)).toStdString());
+  }
   bool OnDrive(const char* name) const { return QFile::exists(drive.filePath(QString::fromLatin1(name))); }
 
   void Type(const char* edit, const char* text) {
@@ -155,14 +157,16 @@ TEST_F(TavoWindow, LooksAsDesigned) {
 
 TEST_F(TavoWindow, DateRadioSwitchesBothRangeMasksAndBack) {
   QTest::mouseClick(Find<QRadioButton>(*form, "Data"), Qt::LeftButton);
-  for (const char* name : {"EdInicial", "EdFinal"}) EXPECT_EQ(Find<vcl::MaskedEdit>(*form, name)->EditMask(), "99/99/99;0; ");
+  for (const char* name : {"EdInicial", "EdFinal"})
+    EXPECT_EQ(Find<vcl::MaskedEdit>(*form, name)->EditMask(), "99/99/99;0; ");
   Type("EdInicial", "010223");
   EXPECT_EQ(Find<vcl::MaskedEdit>(*form, "EdInicial")->displayText(), "01/02/23");
   EXPECT_EQ(Find<vcl::MaskedEdit>(*form, "EdInicial")->Text(), "010223");
   // The labels keep saying "Redução" whatever the type.
   EXPECT_EQ(Find<QLabel>(*form, "Inicial")->text(), "Redução Inicial");
   QTest::mouseClick(Find<QRadioButton>(*form, "Reducao"), Qt::LeftButton);
-  for (const char* name : {"EdInicial", "EdFinal"}) EXPECT_EQ(Find<vcl::MaskedEdit>(*form, name)->EditMask(), "9999;0; ");
+  for (const char* name : {"EdInicial", "EdFinal"})
+    EXPECT_EQ(Find<vcl::MaskedEdit>(*form, name)->EditMask(), "9999;0; ");
 }
 
 // "Por Data" clicked and Enter pressed at once, with the focus still on the
@@ -372,8 +376,8 @@ TEST_F(TavoWindowOnPty, EscInTheLogInterruptsTheReadingAndSavesWhatCame) {
   onLine = [memo, &sent](int lines) {
     if (lines >= 3 && !sent) {
       sent = true;
-      QCoreApplication::postEvent(memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier,
-                                                      QString(QChar(27))));
+      QCoreApplication::postEvent(memo,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))));
     }
   };
   RunReading("0001", "0100");

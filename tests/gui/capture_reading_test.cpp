@@ -360,7 +360,7 @@ TEST_F(Capture, ARunningCaptureIgnoresExecutaAndThePortRadios) {
 
 TEST_F(Capture, APrinterErrorInterruptsTheReadingAndKeepsWhatCame) {
   struct Case {
-    int errorAt;         // reply of the reading that is an error (1: the start)
+    int errorAt;  // reply of the reading that is an error (1: the start)
     bool fileExpected;
   };
   for (const Case c : {Case{1, false}, Case{4, true}}) {
@@ -421,11 +421,14 @@ TEST_F(Capture, APrinterThatFallsSilentEndsTheCapture) {
   EXPECT_EQ(link->commands.back(), ecf::InterruptCommand());
   EXPECT_FALSE(printer->ReadingRunning());
   ASSERT_EQ(messages.Requests().size(), 1u);
-  EXPECT_EQ(messages.Requests()[0].text, QString::fromUtf8("A impressora parou de responder; a leitura foi interrompida."));
-  EXPECT_TRUE(messages.Requests()[0].detail.endsWith(QStringLiteral("tem 4 linhas."))) << messages.Requests()[0].detail.toStdString();
+  EXPECT_EQ(messages.Requests()[0].text,
+            QString::fromUtf8("A impressora parou de responder; a leitura foi interrompida."));
+  EXPECT_TRUE(messages.Requests()[0].detail.endsWith(QStringLiteral("tem 4 linhas.")))
+      << messages.Requests()[0].detail.toStdString();
   // The status bar says where the lines are.
-  EXPECT_TRUE(Find<vcl::StatusBar>("ECFBarra")->PanelText(2).endsWith(
-      QStringLiteral("%1 tem 4 linhas.").arg(QDir(dir_.path()).filePath(kDayFile))));
+  EXPECT_TRUE(Find<vcl::StatusBar>("ECFBarra")
+                  ->PanelText(2)
+                  .endsWith(QStringLiteral("%1 tem 4 linhas.").arg(QDir(dir_.path()).filePath(kDayFile))));
   ExpectWindowGivenBack();
 }
 
@@ -489,8 +492,9 @@ TEST_F(Capture, ARangeTooLongForTheCommandIsNotSent) {
   Type("EdTavoFim", QString(300, QLatin1Char('8')));
   Choose("Tavo2");
   PressExecuta();
-  EXPECT_EQ(messages.Texts(), QStringList{QString::fromUtf8(
-                                  "O campo \"Inicial\" (EdTavoIni) deve conter um número de redução de até quatro dígitos.")});
+  EXPECT_EQ(messages.Texts(),
+            QStringList{QString::fromUtf8(
+                "O campo \"Inicial\" (EdTavoIni) deve conter um número de redução de até quatro dígitos.")});
   EXPECT_TRUE(link->commands.empty());
   EXPECT_FALSE(DayFileExists());
   ExpectWindowGivenBack();

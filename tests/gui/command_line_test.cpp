@@ -25,7 +25,7 @@ TEST(ProvexCommandLine, ReadsItsOptionsAndRefusesTheRest) {
       {{"--baud", "fast"}, Action::Error},
       {{"--frobnicate"}, Action::Error},
       {{"01"}, Action::Error},
-      {{"--port", "/dev/ttyUSB0"}, Action::Run},                 // the plain form: Com1's device
+      {{"--port", "/dev/ttyUSB0"}, Action::Run},                    // the plain form: Com1's device
       {{"--port", "/dev/a", "--port", "1=/dev/b"}, Action::Error},  // Com1 twice
       {{"--port", "1=/dev/a", "--port=1=/dev/b"}, Action::Error},
       {{"--journal=/tmp/j.ecf", "--baud=19200"}, Action::Run},

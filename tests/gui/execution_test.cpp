@@ -91,9 +91,9 @@ TEST_F(Execution, StartStateCommandsOfTheReadingPanels) {
     std::string sent;
   };
   const Case cases[] = {
-      {"Esc13", kEsc + ".13N}"}, {"Esc15", kEsc + ".1500009999}"}, {"Esc27", kEsc + ".271}"},
-      {"Esc28", kEsc + ".28A}"}, {"Esc29", kEsc + ".291}"},        {"Esc41", kEsc + ".41S}"},
-      {"Esc50", kEsc + ".50SSSSS}"}, {"Esc05", kEsc + ".05}"},    {"ESC48", kEsc + ".48N}"},
+      {"Esc13", kEsc + ".13N}"},     {"Esc15", kEsc + ".1500009999}"}, {"Esc27", kEsc + ".271}"},
+      {"Esc28", kEsc + ".28A}"},     {"Esc29", kEsc + ".291}"},        {"Esc41", kEsc + ".41S}"},
+      {"Esc50", kEsc + ".50SSSSS}"}, {"Esc05", kEsc + ".05}"},         {"ESC48", kEsc + ".48N}"},
   };
   OpenPort(1);
   for (const auto& c : cases) {
@@ -188,8 +188,8 @@ TEST_F(Execution, HandshakeRadiosPickTheExchange) {
   PressExecuta();
   QTest::mouseClick(Find("RadioButton2"), Qt::LeftButton);
   PressExecuta();
-  EXPECT_EQ(link.calls, (std::vector<std::string>{"dsr " + kEsc + ".23}", "xon " + kEsc + ".23}",
-                                                  "dsr " + kEsc + ".23}"}));
+  EXPECT_EQ(link.calls,
+            (std::vector<std::string>{"dsr " + kEsc + ".23}", "xon " + kEsc + ".23}", "dsr " + kEsc + ".23}"}));
 }
 
 // The controls that take the hourglass, and only those.

@@ -53,8 +53,8 @@ TEST_F(HelpFiles, TheCurrentDirectoryComesFirstThenBesideTheProgram) {
     const char* expected;
   };
   // Each page is added where a later one would be found; the first folder wins.
-  for (const Case& c : {Case{"opt/share/talonex/help", "installed"}, Case{"opt/bin/help", "beside"},
-                        Case{"cwd", "current"}}) {
+  for (const Case& c :
+       {Case{"opt/share/talonex/help", "installed"}, Case{"opt/bin/help", "beside"}, Case{"cwd", "current"}}) {
     SCOPED_TRACE(c.where);
     Write(QString::fromLatin1(c.where) + "/E07.TXT", c.expected);
     const bench::HelpFile page = bench::ReadHelpFile("E07.TXT", Folders());

@@ -102,7 +102,9 @@ class HelpWindow : public ::testing::Test {
   }
   void F1() { QTest::keyClick(form.get(), Qt::Key_F1); }
   // A page of our own in the current directory.
-  void Page(const char* number, const QByteArray& bytes) { WriteFile(cwd_.filePath(QStringLiteral("E%1.TXT").arg(number)), bytes); }
+  void Page(const char* number, const QByteArray& bytes) {
+    WriteFile(cwd_.filePath(QStringLiteral("E%1.TXT").arg(number)), bytes);
+  }
 
   // The index item with this caption, searched through every submenu.
   QAction* IndexItem(const QString& caption, QMenu* menu = nullptr) const {
@@ -426,7 +428,7 @@ TEST_F(HelpWindow, NoSizeWrapsThePagesLines) {
     SCOPED_TRACE(static_cast<int>(c.size));
     BackToMain();
     form->HelpIndex()->SizeAction(c.size)->trigger();
-    ExpectBuild([&] { F1(); });  // page 00, 72 columns wide
+    ExpectBuild([&] { F1(); });    // page 00, 72 columns wide
     memo1->viewport()->repaint();  // lays out the lines on view
     QTextDocument* doc = memo1->document();
     int laidOut = 0, wrapped = 0;

@@ -160,17 +160,16 @@ TEST_F(JournalWindow, CapturesAsTheirSteps) {
   whole.fileKept = true;
   using ecf::capture::ReadingKind;
   EXPECT_EQ(journal.Write(bench::CaptureEntry(link, 1, ecf::HandshakeMode::DsrDts,
-                                             {ReadingKind::ByReductions, "0001", "0040"}, whole, 120)),
+                                              {ReadingKind::ByReductions, "0001", "0040"}, whole, 120)),
             QString());
   ecf::capture::CaptureOutcome stopped = whole;
   stopped.ending = ecf::capture::Ending::Stopped;
   stopped.lines = 7;
   EXPECT_EQ(journal.Write(bench::CaptureEntry(link, 1, ecf::HandshakeMode::DsrDts,
-                                             {ReadingKind::ByDates, "011223", "141223"}, stopped, 80)),
+                                              {ReadingKind::ByDates, "011223", "141223"}, stopped, 80)),
             QString());
   const std::string text = ecf::test::ReadFile(journal.Path().toStdString());
-  EXPECT_NE(text.find("gravada em " + whole.filePath + "\ncapture 15 0001 0040 lines 43\n"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("gravada em " + whole.filePath + "\ncapture 15 0001 0040 lines 43\n"), std::string::npos) << text;
   EXPECT_NE(text.find(std::string("leitura interrompida (") + stopped.Rule().message), std::string::npos) << text;
   EXPECT_NE(text.find("\n# capture 16 011223 141223\n"), std::string::npos) << text;
 }

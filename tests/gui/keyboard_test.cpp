@@ -50,7 +50,7 @@ TEST_F(Keyboard, AfterExecutaTheFocusStaysOnExecutaAndKeepsTheSelection) {
   RecordingLink link;
   Open(link);
   QTest::mouseClick(Find("Com1"), Qt::LeftButton);
-  Select("Esc23");  // no parameters
+  Select("Esc23");                  // no parameters
   Key(Qt::Key_E, Qt::AltModifier);  // the shortcut clicks the button a moment later
   ASSERT_TRUE(QTest::qWaitFor([&] { return link.calls.size() == 2u; }, 5000));
   EXPECT_EQ(FocusName(), "BtEnvia");
@@ -149,10 +149,11 @@ TEST_F(Keyboard, EveryPaletteButtonIsReachableByTheArrows) {
 TEST_F(Keyboard, EveryControlHasAnAccessibleNameAndDescription) {
   QStringList unnamed;
   for (QWidget* w : form->findChildren<QWidget*>()) {
-    const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<vcl::BevelPanel*>(w) ||
-                         qobject_cast<QPlainTextEdit*>(w);
+    const bool control =
+        w->focusPolicy() != Qt::NoFocus || qobject_cast<vcl::BevelPanel*>(w) || qobject_cast<QPlainTextEdit*>(w);
     if (!control || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
-    if (w->accessibleName().isEmpty() && !qobject_cast<QAbstractButton*>(w)) unnamed << w->objectName();
+    if (w->accessibleName().isEmpty() && !qobject_cast<QAbstractButton*>(w))
+      unnamed << w->objectName();
     else if (qobject_cast<vcl::BevelPanel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
       if (w->accessibleDescription().isEmpty()) unnamed << w->objectName() + " (description)";
   }

@@ -28,8 +28,11 @@ TEST_F(MainWindow, TitleSizeAndRegions) {
     const char* name;
     int top, height;
   };
-  const Region regions[] = {{"PanelPorta", 0, 34}, {"ECF", 34, 145}, {"ECFParametros", 179, 141},
-                            {"ECFResposta", 320, 82}, {"ECFBarra", 402, 23}};
+  const Region regions[] = {{"PanelPorta", 0, 34},
+                            {"ECF", 34, 145},
+                            {"ECFParametros", 179, 141},
+                            {"ECFResposta", 320, 82},
+                            {"ECFBarra", 402, 23}};
   for (const auto& r : regions) {
     const QWidget* w = Find(r.name);
     EXPECT_EQ(w->geometry(), QRect(0, r.top, 627, r.height)) << r.name;
@@ -85,8 +88,8 @@ TEST_F(MainWindow, ImageButtons) {
     const char* tip;
     bool visible;
   };
-  const Image images[] = {{"BtAjuda", 29, "Ajuda", false}, {"BtKalvo", 52, "Sobre", true},
-                          {"BtSair", 77, "Sair do Programa", true}};
+  const Image images[] = {
+      {"BtAjuda", 29, "Ajuda", false}, {"BtKalvo", 52, "Sobre", true}, {"BtSair", 77, "Sair do Programa", true}};
   for (const auto& i : images) {
     const auto* b = Find<QToolButton>(i.name);
     EXPECT_EQ(b->geometry(), QRect(576, i.top, 25, 25)) << i.name;

@@ -159,10 +159,8 @@ struct CheckCase {
 TEST_F(Panels, FailedDateOrTimeCheckKeepsTheBoxAndTheCommandBack) {
   OpenPort(1);
   const CheckCase cases[] = {
-      {"Esc14", "EdData", "31/02/2000", "Data Inválida !"},
-      {"Esc24", "EdData24", "1412", "Data Inválida !"},
-      {"Esc35", "EdHora35", "250000", "Horário Inválido !"},
-      {"Esc35", "EdData35", "310423", "Data Inválida !"},
+      {"Esc14", "EdData", "31/02/2000", "Data Inválida !"},  {"Esc24", "EdData24", "1412", "Data Inválida !"},
+      {"Esc35", "EdHora35", "250000", "Horário Inválido !"}, {"Esc35", "EdData35", "310423", "Data Inválida !"},
       {"ESC51", "EdData51", "", "Data Inválida !"},
   };
   for (const auto& c : cases) {
@@ -275,8 +273,8 @@ TEST_F(BenchWindow, CapturePanelGroupsAndLabelsHaveTheirOwnNames) {
   for (const auto& c : cases) {
     QWidget* w = Find(QString::fromLatin1(c.name));
     ASSERT_NE(w, nullptr) << c.name;
-    const QString text = qobject_cast<QGroupBox*>(w) ? qobject_cast<QGroupBox*>(w)->title()
-                                                     : qobject_cast<QLabel*>(w)->text();
+    const QString text =
+        qobject_cast<QGroupBox*>(w) ? qobject_cast<QGroupBox*>(w)->title() : qobject_cast<QLabel*>(w)->text();
     EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
   }
 }

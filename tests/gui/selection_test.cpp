@@ -62,10 +62,10 @@ TEST_F(Selection, FocusGoesWhereEachCommandSays) {
     const char* focus;
   };
   const Case cases[] = {
-      {"Esc01", "EdCodigo"},  {"Esc02", "EdTaxa02"}, {"Esc05", "BtEnvia"},  {"Esc08", "At08_00"},
-      {"Esc13", "Nao13"},     {"Esc15", "EdRedIni"}, {"Esc16", "EdDataIni"}, {"Esc23", "BtEnvia"},
-      {"Esc27", "BtEnvia"},   {"Esc35", "EdHora35"}, {"Esc41", "Sim41"},    {"Esc20", "Atr20_00"},
-      {"Esc24", "EdBanco"},   {"ESC49", "Tipo0_e49"}, {"ESC51", "N51_cmc7"}, {"ESC52", "EdCompr52"},
+      {"Esc01", "EdCodigo"},   {"Esc02", "EdTaxa02"},  {"Esc05", "BtEnvia"},   {"Esc08", "At08_00"},
+      {"Esc13", "Nao13"},      {"Esc15", "EdRedIni"},  {"Esc16", "EdDataIni"}, {"Esc23", "BtEnvia"},
+      {"Esc27", "BtEnvia"},    {"Esc35", "EdHora35"},  {"Esc41", "Sim41"},     {"Esc20", "Atr20_00"},
+      {"Esc24", "EdBanco"},    {"ESC49", "Tipo0_e49"}, {"ESC51", "N51_cmc7"},  {"ESC52", "EdCompr52"},
       {"Esc47", "EdInclusao"}, {"TAVO", "Tavo2"},
   };
   for (const auto& c : cases) {

@@ -48,9 +48,7 @@ class Session : public BenchWindow {
     PressExecuta();
     ASSERT_TRUE(added.wait(5000));
   }
-  QString Cell(int row, int column) const {
-    return Diario().Filter().index(row, column).data().toString();
-  }
+  QString Cell(int row, int column) const { return Diario().Filter().index(row, column).data().toString(); }
   QStringList Column(int column) const {
     QStringList cells;
     for (int row = 0; row < Diario().Filter().rowCount(); ++row) cells << Cell(row, column);
@@ -87,8 +85,8 @@ TEST_F(Session, RowsArriveAsExchangesAndCapturesEnd) {
   ExecuteAndWaitForRow();
 
   ASSERT_EQ(Rows().rowCount(), 4);
-  EXPECT_EQ(Column(Col::kCommand), (QStringList{"Captura 13", "17 Abrir cupom fiscal", "17 Abrir cupom fiscal",
-                                                 "17 Abrir cupom fiscal"}));
+  EXPECT_EQ(Column(Col::kCommand),
+            (QStringList{"Captura 13", "17 Abrir cupom fiscal", "17 Abrir cupom fiscal", "17 Abrir cupom fiscal"}));
   const QStringList status = Column(Col::kStatus);
   EXPECT_TRUE(status[0].endsWith(" linhas")) << status[0].toStdString();
   EXPECT_EQ(status[1], "sucesso");
@@ -154,10 +152,14 @@ TEST_F(Session, SearchAndErrorsOnly) {
   };
   const QString open = "17 Abrir cupom fiscal", sale = "01 Registrar item vendido";
   const Case cases[] = {
-      {"", false, {open, sale, open}},     {"17", false, {open, open}},
-      {"Esc.01", false, {sale}},           {"café", false, {sale}},
-      {"cupom aberto", false, {open}},     {"", true, {open}},
-      {"01", true, {}},                    {"nada disso", false, {}},
+      {"", false, {open, sale, open}},
+      {"17", false, {open, open}},
+      {"Esc.01", false, {sale}},
+      {"café", false, {sale}},
+      {"cupom aberto", false, {open}},
+      {"", true, {open}},
+      {"01", true, {}},
+      {"nada disso", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -237,7 +239,8 @@ TEST_F(Session, SendAgainAsksBeforeAFiscalCommandAndSendsNothingOnNo) {
   Diario().SendAgain();
   ASSERT_EQ(messages.Requests().size(), 1u);
   EXPECT_EQ(messages.Requests()[0].buttons, vcl::MessageButtons::YesNo);
-  EXPECT_TRUE(messages.Requests()[0].text.contains("17 Abrir cupom fiscal")) << messages.Texts().join("|").toStdString();
+  EXPECT_TRUE(messages.Requests()[0].text.contains("17 Abrir cupom fiscal"))
+      << messages.Texts().join("|").toStdString();
   EXPECT_EQ(printer.Received().size(), sent);
 
   messages.Clear();

@@ -18,8 +18,9 @@ using WireSafety = BenchWindow;
 const QString kEscChar(QChar(0x1B));
 
 QString Refusal(const char* box) {
-  return QString::fromUtf8("O campo %1 contém um caractere que não pode ser enviado à impressora "
-                           "(ESC, \"}\" ou caractere de controle).")
+  return QString::fromUtf8(
+             "O campo %1 contém um caractere que não pode ser enviado à impressora "
+             "(ESC, \"}\" ou caractere de controle).")
       .arg(QString::fromUtf8(box));
 }
 

@@ -170,7 +170,8 @@ TEST(CatalogueTexts, StoredInCp1252) {
   // Accented letters are single bytes of the Western code page, not UTF-8 pairs.
   EXPECT_EQ(Lookup(11)->hint, "Acr\xE9scimo");
   EXPECT_EQ(Lookup(14)->hint, "Redu\xE7\xE3o Z");
-  EXPECT_EQ(Lookup(1)->crossReference.value(), "VER TAMB\xC9M: Esc.17, Esc.10, Esc.12, Esc.02, Esc.03, Esc.04, Esc.05 ");
+  EXPECT_EQ(Lookup(1)->crossReference.value(),
+            "VER TAMB\xC9M: Esc.17, Esc.10, Esc.12, Esc.02, Esc.03, Esc.04, Esc.05 ");
   EXPECT_EQ(Lookup(53)->helpTitle.value(), "TAVO - Leitura em Meio Magn\xE9tico");
   EXPECT_EQ(Lookup(35)->hint, Lookup(36)->hint);
 }
@@ -483,7 +484,8 @@ TEST(CatalogueHelpIndex, EveryPageItemOpensTheNumberItsCaptionNames) {
     ASSERT_GE(caption.size(), 6u) << caption;
     const std::string head = caption.substr(0, 4);
     EXPECT_TRUE(head == "Esc." || head == "ESC.") << caption;
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(caption[4])) && std::isdigit(static_cast<unsigned char>(caption[5])))
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(caption[4])) &&
+                std::isdigit(static_cast<unsigned char>(caption[5])))
         << caption;
     EXPECT_EQ(std::atoi(caption.substr(4, 2).c_str()), page->number) << caption;
   }
@@ -529,7 +531,9 @@ TEST(CatalogueHelpIndex, SeparatorsAndTextSizes) {
     checked += item.checkedAtStart ? 1 : 0;
   }
   EXPECT_EQ(checked, 1);
-  EXPECT_EQ(sizes.children[1].caption, "M\xE9" "dio");
+  EXPECT_EQ(sizes.children[1].caption,
+            "M\xE9"
+            "dio");
 }
 
 }  // namespace
@@ -552,7 +556,8 @@ TEST(CatalogueTraits, EachListAsTheBenchAndTheToolsAskIt) {
   EXPECT_EQ(numbersWith(kInterruptsOnCancel), (std::vector<int>{15, 16, 51}));
   EXPECT_EQ(numbersWith(kKeepsOwnCursor), (std::vector<int>{6, 48, 49, 51, 52, 53}));
   EXPECT_EQ(numbersWith(kCapturedReading), (std::vector<int>{53}));
-  for (int fiscal : {1, 5, 10, 12, 14, 17, 30, 33, 35, 48}) EXPECT_TRUE(HasTrait(fiscal, kChangesFiscalState)) << fiscal;
+  for (int fiscal : {1, 5, 10, 12, 14, 17, 30, 33, 35, 48})
+    EXPECT_TRUE(HasTrait(fiscal, kChangesFiscalState)) << fiscal;
   for (int reading : {13, 15, 16, 18, 21, 22, 23, 27, 28, 29, 46, 53, 66, 77, 99})
     EXPECT_FALSE(HasTrait(reading, kChangesFiscalState)) << reading;
 }

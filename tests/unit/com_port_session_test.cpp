@@ -37,20 +37,20 @@ Fed Feed(ComPortSession& session, const std::string& bytes) {
 const std::string kOpening = B({255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44});
 const std::string kServerGreeting =
     B({255, 251, 3, 255, 253, 3, 255, 251, 1, 255, 254, 1, 255, 253, 0, 255, 251, 0, 255, 253, 44});
-const std::string kSetUp9600 = B({255, 250, 44, 1, 0, 0, 0x25, 0x80, 255, 240,   // SET-BAUDRATE 9600
-                                  255, 250, 44, 2, 8, 255, 240,                   // SET-DATASIZE 8
-                                  255, 250, 44, 3, 1, 255, 240,                   // SET-PARITY NONE
-                                  255, 250, 44, 4, 1, 255, 240,                   // SET-STOPSIZE 1
-                                  255, 250, 44, 5, 1, 255, 240,                   // SET-CONTROL no flow control
-                                  255, 250, 44, 5, 8, 255, 240,                   // SET-CONTROL DTR ON
-                                  255, 250, 44, 11, 0x22, 255, 240,               // SET-MODEMSTATE-MASK DSR
-                                  255, 250, 44, 12, 3, 255, 240});                // PURGE-DATA both
+const std::string kSetUp9600 = B({255, 250, 44, 1,  0,    0,   0x25, 0x80, 255, 240,  // SET-BAUDRATE 9600
+                                  255, 250, 44, 2,  8,    255, 240,                   // SET-DATASIZE 8
+                                  255, 250, 44, 3,  1,    255, 240,                   // SET-PARITY NONE
+                                  255, 250, 44, 4,  1,    255, 240,                   // SET-STOPSIZE 1
+                                  255, 250, 44, 5,  1,    255, 240,                   // SET-CONTROL no flow control
+                                  255, 250, 44, 5,  8,    255, 240,                   // SET-CONTROL DTR ON
+                                  255, 250, 44, 11, 0x22, 255, 240,                   // SET-MODEMSTATE-MASK DSR
+                                  255, 250, 44, 12, 3,    255, 240});                 // PURGE-DATA both
 // ser2net's answers for a device without modem lines: modem state, the
 // four settings, the flow control, no answer to DTR ON, the purge.
 const std::string kAnswersWithoutDtr =
-    B({255, 250, 44, 107, 0, 255, 240, 255, 250, 44, 101, 0, 0, 0x25, 0x80, 255, 240, 255, 250, 44, 102, 8, 255, 240,
-       255, 250, 44, 103, 1, 255, 240, 255, 250, 44, 104, 1, 255, 240, 255, 250, 44, 105, 1, 255, 240, 255, 250, 44,
-       112, 3, 255, 240});
+    B({255, 250, 44,  107, 0,   255, 240, 255, 250, 44,  101, 0,   0,   0x25, 0x80, 255, 240, 255,
+       250, 44,  102, 8,   255, 240, 255, 250, 44,  103, 1,   255, 240, 255,  250,  44,  104, 1,
+       255, 240, 255, 250, 44,  105, 1,   255, 240, 255, 250, 44,  112, 3,    255,  240});
 
 ComPortSession Agreed(LineSettings settings = {}) {
   ComPortSession session(settings);
@@ -93,14 +93,14 @@ TEST(ComPortSession, ValuesCarryTheirBytesInNetworkOrderWith0xFFDoubled) {
     std::string request;  // the set-up's first four requests
   } cases[] = {
       {{115200, 8, rfc2217::kParityNone, 1},
-       B({255, 250, 44, 1, 0, 1, 0xC2, 0, 255, 240, 255, 250, 44, 2, 8, 255, 240, 255, 250, 44, 3, 1, 255, 240, 255,
-          250, 44, 4, 1, 255, 240})},
+       B({255, 250, 44,  1,  0, 1, 0xC2, 0,   255, 240, 255, 250, 44, 2,   8,  255,
+          240, 255, 250, 44, 3, 1, 255,  240, 255, 250, 44,  4,   1,  255, 240})},
       {{255, 7, rfc2217::kParityEven, 2},
-       B({255, 250, 44, 1, 0, 0, 0, 255, 255, 255, 240, 255, 250, 44, 2, 7, 255, 240, 255, 250, 44, 3, 3, 255, 240,
-          255, 250, 44, 4, 2, 255, 240})},
+       B({255, 250, 44,  1,   0,  0, 0, 255, 255, 255, 240, 255, 250, 44, 2,   7,
+          255, 240, 255, 250, 44, 3, 3, 255, 240, 255, 250, 44,  4,   2,  255, 240})},
       {{0xFFFFFFFF, 8, rfc2217::kParityOdd, 1},
-       B({255, 250, 44, 1, 255, 255, 255, 255, 255, 255, 255, 255, 255, 240, 255, 250, 44, 2, 8, 255, 240, 255, 250,
-          44, 3, 2, 255, 240, 255, 250, 44, 4, 1, 255, 240})},
+       B({255, 250, 44,  1,   255, 255, 255, 255, 255, 255, 255, 255, 255, 240, 255, 250, 44, 2,
+          8,   255, 240, 255, 250, 44,  3,   2,   255, 240, 255, 250, 44,  4,   1,   255, 240})},
   };
   for (const auto& c : cases) {
     ComPortSession session(c.settings);
@@ -139,13 +139,13 @@ TEST(ComPortSession, NegotiationNeverLoops) {
     std::string from;
     std::string answer;
   } steps[] = {
-      {B({255, 251, 0}), ""},              // WILL BINARY, already on: nothing
-      {B({255, 253, 44}), ""},             // DO COM-PORT again: no second set-up
+      {B({255, 251, 0}), ""},                // WILL BINARY, already on: nothing
+      {B({255, 253, 44}), ""},               // DO COM-PORT again: no second set-up
       {B({255, 252, 0}), B({255, 254, 0})},  // WONT BINARY: agreed once
-      {B({255, 252, 0}), ""},              // ... and not again
+      {B({255, 252, 0}), ""},                // ... and not again
       {B({255, 254, 3}), B({255, 252, 3})},  // DONT SGA
       {B({255, 254, 3}), ""},
-      {B({255, 253, 3}), B({255, 251, 3})},  // DO SGA anew: taken anew
+      {B({255, 253, 3}), B({255, 251, 3})},    // DO SGA anew: taken anew
       {B({255, 253, 24}), B({255, 252, 24})},  // DO TERMINAL-TYPE: refused
       {B({255, 253, 24}), B({255, 252, 24})},  // still refused, never taken
       {B({255, 251, 31}), B({255, 254, 31})},  // WILL NAWS: refused
@@ -174,15 +174,17 @@ TEST(ComPortSession, DataKeepsEveryByteWith0xFFDoubledOnTheWire) {
 }
 
 TEST(ComPortSession, CommandsCutAnywhereBetweenReadsGiveTheSameDataAndAnswers) {
-  const std::string stream = "before" + kServerGreeting + ".+00" + B({255, 255}) + B({255, 241}) +  // NOP
-                             B({255, 250, 44, 107, 0x20, 255, 240}) + "00}" + B({255, 250, 44, 100}) +
-                             B({255, 240}) + kAnswersWithoutDtr + B({255, 250, 44, 105, 8, 255, 240, 255, 250, 44, 100, 's', 255, 255, 255, 240}) +
-                             "after" + B({255});
+  const std::string stream =
+      "before" + kServerGreeting + ".+00" + B({255, 255}) + B({255, 241}) +  // NOP
+      B({255, 250, 44, 107, 0x20, 255, 240}) + "00}" + B({255, 250, 44, 100}) + B({255, 240}) + kAnswersWithoutDtr +
+      B({255, 250, 44, 105, 8, 255, 240, 255, 250, 44, 100, 's', 255, 255, 255, 240}) + "after" + B({255});
   ComPortSession whole;
   std::string ignored;
   whole.Start(ignored);
   const Fed once = Feed(whole, stream);
-  EXPECT_EQ(once.data, "before.+00\xff" "00}after");
+  EXPECT_EQ(once.data,
+            "before.+00\xff"
+            "00}after");
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
     ComPortSession pieces;
     pieces.Start(ignored);

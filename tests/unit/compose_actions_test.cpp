@@ -20,7 +20,7 @@ ComposeOutcome Compose1(const std::string& number, const std::vector<std::string
 
 TEST(ComposeActions, ReplaysTheSaleExampleAsAUserWould) {
   const auto out = Compose1("01", {"EdCodigo=123", "EdQtde=2", "@EdQtde", "EdUnitario=123456", "@EdUnitario",
-                              "EdTotal=246912", "@EdTotal", "EdDescricao=CAFE", "EdTributacao=T01"});
+                                   "EdTotal=246912", "@EdTotal", "EdDescricao=CAFE", "EdTributacao=T01"});
   ASSERT_EQ(out.exitCode, 0) << out.message;
   EXPECT_EQ(out.command.text, kEscDot + "01123" + std::string(10, ' ') + "0002000" + "000123456" + "000000246912" +
                                   "CAFE" + std::string(20, ' ') + "T01}");
@@ -76,7 +76,11 @@ TEST(ComposeActions, RefusesBadInputWithClearExitCodes) {
       {"17", {"EdCGC17=caf\xE2\x98\x95"}, 2, "'EdCGC17' não pode levar o caractere U+2615"},
       {"01", {"EdDescricao=A\xEF\xBD\x9D"}, 2, "'EdDescricao' não pode levar o caractere U+FF5D"},
       {"01", {"EdDescricao=A\xC2\x9B"}, 2, "U+009B"},
-      {"01", {"EdDescricao=A\xE2\x80\xA8" "B"}, 2, "U+2028"},
+      {"01",
+       {"EdDescricao=A\xE2\x80\xA8"
+        "B"},
+       2,
+       "U+2028"},
   };
   for (const auto& c : cases) {
     const auto out = Compose1(c.number, c.actions);

@@ -104,8 +104,8 @@ TEST_F(ChequeCommands, Command44ChequeData) {
   Type("EdMoedaSing", "REAL");
   Type("EdMoedaPlur", "REAIS");
   const std::string text = Text(44);
-  EXPECT_EQ(text, Frame("44", Cp1252FromUtf8("JOSÉ") + Spaces(76) + Cp1252FromUtf8("SÃO PAULO") + Spaces(21) +
-                                  "REAL" + Spaces(16) + "REAIS" + Spaces(15)));
+  EXPECT_EQ(text, Frame("44", Cp1252FromUtf8("JOSÉ") + Spaces(76) + Cp1252FromUtf8("SÃO PAULO") + Spaces(21) + "REAL" +
+                                  Spaces(16) + "REAIS" + Spaces(15)));
   EXPECT_EQ(text.size(), 155u);
 }
 
@@ -114,7 +114,16 @@ TEST_F(ChequeCommands, Command45ChequeFormat) {
   for (const auto& c : FindPanel(45)->controls)
     if (c.IsBox()) TypeAndLeave(c.name, "");
   const std::string empty = Text(45);
-  EXPECT_EQ(empty, Frame("45", "000" "0N00" "0N00" "0N00" "0N00" "0N00" "00" "00" "00"));
+  EXPECT_EQ(empty, Frame("45",
+                         "000"
+                         "0N00"
+                         "0N00"
+                         "0N00"
+                         "0N00"
+                         "0N00"
+                         "00"
+                         "00"
+                         "00"));
   EXPECT_EQ(empty.size(), 34u);
 
   TypeAndLeave("EdBanco45", "1");
@@ -122,7 +131,9 @@ TEST_F(ChequeCommands, Command45ChequeFormat) {
   TypeAndLeave("EdcolE2", "7");
   CheckRadio(record, "MLFE2");
   TypeAndLeave("EdColMEs", "12");
-  EXPECT_EQ(Text(45), Frame("45", "0010N000N003S070N000N00" "001200"));
+  EXPECT_EQ(Text(45), Frame("45",
+                            "0010N000N003S070N000N00"
+                            "001200"));
 }
 
 TEST_F(ChequeCommands, Command46ReadingFormat) {
@@ -138,7 +149,7 @@ TEST_F(ChequeCommands, OneOfFixedTexts) {
     std::string radio, text;
   };
   const std::vector<Case> cases = {
-      {48, "", "\x1b.48N}"},          {48, "rbsim48", "\x1b.48S}"},   {48, "rbnao48", "\x1b.48N}"},
+      {48, "", "\x1b.48N}"},           {48, "rbsim48", "\x1b.48S}"},   {48, "rbnao48", "\x1b.48N}"},
       {48, "rbpadrao48", "\x1b.48P}"}, {49, "", "\x1b.490}"},          {49, "Tipo1_e49", "\x1b.491}"},
       {49, "Tipo2_e49", "\x1b.492}"},  {49, "Tipo3_e49", "\x1b.493}"}, {49, "Tipo0_e49", "\x1b.490}"},
   };
@@ -187,11 +198,20 @@ TEST_F(ChequeCommands, DateChecks) {
 
 TEST_F(ChequeCommands, ExitForms) {
   const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> cases = {
-      {"EdBanco", {"", "000"}},          {"EdBanco", {"1234", "1234"}},         {"EdValor24", {"", Spaces(8) + "0,00"}},
-      {"EdValor24", {"1234,5", Spaces(4) + "1.234,50"}}, {"EdBanco45", {"12", "012"}}, {"EdLFMuni", {"", "0"}},
-      {"EdColAno", {"5", "05"}},         {"EdColDia", {"5 ", "05"}},            {"EdNumero46", {"", "000"}},
-      {"EdBanco51", {"", "000"}},        {"EdValor51", {"5", Spaces(8) + "0,05"}}, {"EdCompr52", {"085", "085"}},
-      {"EdCodigo20", {"12", "12"}},      {"EdFavorecido", {"ab ", "ab "}},
+      {"EdBanco", {"", "000"}},
+      {"EdBanco", {"1234", "1234"}},
+      {"EdValor24", {"", Spaces(8) + "0,00"}},
+      {"EdValor24", {"1234,5", Spaces(4) + "1.234,50"}},
+      {"EdBanco45", {"12", "012"}},
+      {"EdLFMuni", {"", "0"}},
+      {"EdColAno", {"5", "05"}},
+      {"EdColDia", {"5 ", "05"}},
+      {"EdNumero46", {"", "000"}},
+      {"EdBanco51", {"", "000"}},
+      {"EdValor51", {"5", Spaces(8) + "0,05"}},
+      {"EdCompr52", {"085", "085"}},
+      {"EdCodigo20", {"12", "12"}},
+      {"EdFavorecido", {"ab ", "ab "}},
   };
   for (const auto& [box, io] : cases) EXPECT_EQ(TypeAndLeave(box, io.first), io.second) << box << " " << io.first;
 }

@@ -182,9 +182,12 @@ TEST_F(ProgrammingCommands, TimeAndDateChecks) {
     std::string box, typed, message;
   };
   const std::vector<Case> cases = {
-      {"EdHora35", "  :  :  ", MsgHorarioInvalido()}, {"EdHora35", "25:00:00", MsgHorarioInvalido()},
-      {"EdHora35", "12:3 :00", MsgHorarioInvalido()}, {"EdData35", "  /  /  ", MsgDataInvalida()},
-      {"EdData35", "31/02/00", MsgDataInvalida()},    {"EdHora35", "23:59:59", ""},
+      {"EdHora35", "  :  :  ", MsgHorarioInvalido()},
+      {"EdHora35", "25:00:00", MsgHorarioInvalido()},
+      {"EdHora35", "12:3 :00", MsgHorarioInvalido()},
+      {"EdData35", "  /  /  ", MsgDataInvalida()},
+      {"EdData35", "31/02/00", MsgDataInvalida()},
+      {"EdHora35", "23:59:59", ""},
       {"EdData35", "29/02/00", ""},
   };
   EXPECT_EQ(MsgHorarioInvalido(), Cp1252FromUtf8("Horário Inválido !"));

@@ -25,10 +25,9 @@ class ReadingPanel : public ::testing::Test {
 
 TEST_F(ReadingPanel, PanelsAsTheWindowStartsSendTheirDefaults) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {13, Esc(".13N}")}, {15, Esc(".1500009999}")}, {18, Esc(".18}")},      {21, Esc(".21}")},
-      {22, Esc(".22}")},  {23, Esc(".23}")},         {27, Esc(".271}")},     {28, Esc(".28A}")},
-      {29, Esc(".291}")}, {41, Esc(".41S}")},        {42, Esc(".42}")},      {43, Esc(".43}")},
-      {50, Esc(".50SSSSS}")},
+      {13, Esc(".13N}")}, {15, Esc(".1500009999}")}, {18, Esc(".18}")},      {21, Esc(".21}")},  {22, Esc(".22}")},
+      {23, Esc(".23}")},  {27, Esc(".271}")},        {28, Esc(".28A}")},     {29, Esc(".291}")}, {41, Esc(".41S}")},
+      {42, Esc(".42}")},  {43, Esc(".43}")},         {50, Esc(".50SSSSS}")},
   };
   for (const auto& [number, expected] : cases) {
     const Composition c = Compose(number, record);
@@ -86,10 +85,10 @@ TEST_F(ReadingPanel, DateBoxesRefuseWhatIsNoDate) {
     bool valid;
   };
   const std::vector<Case> cases = {
-      {"EdData", "31/02/2000", false},  {"EdData", "29/02/2000", true},  {"EdData", "  /  /    ", false},
-      {"EdData", "14/12/20  ", false},  {"EdData", "14/12/2023", true},  {"EdDataIni", "31/02/00", false},
-      {"EdDataIni", "01/12/00", true},  {"EdDataFim", "  /  /  ", false}, {"EdDataFim", "32/01/24", false},
-      {"EdDataFim", "29/02/24", true},  {"EdDataFim", "29/02/23", false},
+      {"EdData", "31/02/2000", false}, {"EdData", "29/02/2000", true},   {"EdData", "  /  /    ", false},
+      {"EdData", "14/12/20  ", false}, {"EdData", "14/12/2023", true},   {"EdDataIni", "31/02/00", false},
+      {"EdDataIni", "01/12/00", true}, {"EdDataFim", "  /  /  ", false}, {"EdDataFim", "32/01/24", false},
+      {"EdDataFim", "29/02/24", true}, {"EdDataFim", "29/02/23", false},
   };
   for (const auto& c : cases) {
     record.SetText(c.box, c.typed);
@@ -149,8 +148,8 @@ TEST_F(ReadingPanel, YesNoPairsAreIndependentQuestions) {
 
 TEST_F(ReadingPanel, SelectionFocus) {
   const std::vector<std::pair<int, std::string>> starts = {
-      {13, "Nao13"}, {14, "Nao14"}, {15, "EdRedIni"}, {16, "EdDataIni"}, {27, "BtEnvia"},
-      {28, "BtEnvia"}, {29, "BtEnvia"}, {41, "Sim41"}, {50, "Sim50"},
+      {13, "Nao13"},   {14, "Nao14"},   {15, "EdRedIni"}, {16, "EdDataIni"}, {27, "BtEnvia"},
+      {28, "BtEnvia"}, {29, "BtEnvia"}, {41, "Sim41"},    {50, "Sim50"},
   };
   for (const auto& [number, focus] : starts) {
     const SelectionSetup setup = SelectCommand(number, record, clock);

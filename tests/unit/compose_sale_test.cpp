@@ -39,23 +39,38 @@ TEST_F(SalePanel, LeavingABoxRewritesItInItsDisplayForm) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"EdQtde", "2", Sp(3) + "2,000"},          {"EdQtde", "2,5", Sp(3) + "2,500"},
-      {"EdUnitario", "123456", "1.234,56"},      {"EdUnitario", "5", Sp(4) + "0,05"},
-      {"EdTotal", "246912", Sp(4) + "2.469,12"}, {"EdTamcod", "5", "05"},
-      {"EdTaxa02", "5 ,  ", " 5,00"},            {"EdTaxa02", "10", "10,00"},
-      {"EdValor02", "1234", Sp(7) + "12,34"},    {"EdValor03", "1234", Sp(7) + "12,34"},
-      {"EdTaxa03", "5 ,  ", " 5,00"},            {"EdTaxa03", "12,5 ", "12,50"},
-      {"EdItem", "7", "007"},                    {"edmodeb06", "1", "01"},
-      {"EDvalor06", "1234", Sp(6) + "12,34"},    {"edmodcred", "3", "03"},
-      {"EdCodigo07", "7", "07"},                 {"EdValor07", "1", Sp(8) + "0,01"},
-      {"EdCodigo10", "1", "01"},                 {"EdValor10", "1234", Sp(7) + "12,34"},
-      {"EdCodigo11", "4", "04"},                 {"EdPerc11", "10", "10,00"},
-      {"EdValor11", "1234", Sp(6) + "12,34"},    {"EdTitulo", "0", "0 "},
-      {"EdCOO", "12", "12  "},                   {"EdMod19", "1", "1 "},
+      {"EdQtde", "2", Sp(3) + "2,000"},
+      {"EdQtde", "2,5", Sp(3) + "2,500"},
+      {"EdUnitario", "123456", "1.234,56"},
+      {"EdUnitario", "5", Sp(4) + "0,05"},
+      {"EdTotal", "246912", Sp(4) + "2.469,12"},
+      {"EdTamcod", "5", "05"},
+      {"EdTaxa02", "5 ,  ", " 5,00"},
+      {"EdTaxa02", "10", "10,00"},
+      {"EdValor02", "1234", Sp(7) + "12,34"},
+      {"EdValor03", "1234", Sp(7) + "12,34"},
+      {"EdTaxa03", "5 ,  ", " 5,00"},
+      {"EdTaxa03", "12,5 ", "12,50"},
+      {"EdItem", "7", "007"},
+      {"edmodeb06", "1", "01"},
+      {"EDvalor06", "1234", Sp(6) + "12,34"},
+      {"edmodcred", "3", "03"},
+      {"EdCodigo07", "7", "07"},
+      {"EdValor07", "1", Sp(8) + "0,01"},
+      {"EdCodigo10", "1", "01"},
+      {"EdValor10", "1234", Sp(7) + "12,34"},
+      {"EdCodigo11", "4", "04"},
+      {"EdPerc11", "10", "10,00"},
+      {"EdValor11", "1234", Sp(6) + "12,34"},
+      {"EdTitulo", "0", "0 "},
+      {"EdCOO", "12", "12  "},
+      {"EdMod19", "1", "1 "},
       {"EdParcela19", "3", "3 "},
       // Boxes without a normaliser keep what was typed.
-      {"EdCodigo", " 12", " 12"},                {"EdDescricao2", "x ", "x "},
-      {"EdCGC19", "1", "1"},                     {"EdDescricao08", " a", " a"},
+      {"EdCodigo", " 12", " 12"},
+      {"EdDescricao2", "x ", "x "},
+      {"EdCGC19", "1", "1"},
+      {"EdDescricao08", " a", " a"},
   };
   for (const auto& c : cases) {
     Type(c.box, c.typed);
@@ -70,9 +85,9 @@ TEST_F(SalePanel, SelectionShowsThePanelAndFocusesItsFirstBox) {
   SettableClock clock;
   clock.Set({2023, 12, 14, 10, 0, 0});
   const std::vector<std::pair<int, std::string>> cases = {
-      {1, "EdCodigo"},   {2, "EdTaxa02"},    {3, "EdTaxa03"}, {4, "EdItem"},   {6, "edmodeb06"},
-      {7, "EdCodigo07"}, {8, "At08_00"},     {9, "AT9_00"},   {10, "EdCodigo10"}, {11, "EdCodigo11"},
-      {12, ""},          {17, "EdCGC17"},    {19, "EdTitulo"},
+      {1, "EdCodigo"},   {2, "EdTaxa02"}, {3, "EdTaxa03"},  {4, "EdItem"},      {6, "edmodeb06"},
+      {7, "EdCodigo07"}, {8, "At08_00"},  {9, "AT9_00"},    {10, "EdCodigo10"}, {11, "EdCodigo11"},
+      {12, ""},          {17, "EdCGC17"}, {19, "EdTitulo"},
   };
   for (const auto& [number, focus] : cases) {
     const SelectionSetup setup = SelectCommand(number, record, clock);
@@ -121,12 +136,12 @@ TEST_F(SalePanel, Command01OptionalTail) {
     std::string tail;
   };
   const std::vector<Case> cases = {
-      {"", "", ""},                            // 73 characters
-      {"05", "PROMO", "05"},                   // the code length wins over the description
-      {"5", "", "05"},                         // padded on composition even if never left
-      {"00", "PROMO", "PROMO" + Sp(35)},       // 113 characters
+      {"", "", ""},                       // 73 characters
+      {"05", "PROMO", "05"},              // the code length wins over the description
+      {"5", "", "05"},                    // padded on composition even if never left
+      {"00", "PROMO", "PROMO" + Sp(35)},  // 113 characters
       {"", "PROMO", "PROMO" + Sp(35)},
-      {"", "   ", ""},                         // a blank description is not sent
+      {"", "   ", ""},  // a blank description is not sent
       {"0", "PROMO", "PROMO" + Sp(35)},
   };
   for (const auto& c : cases) {
@@ -243,10 +258,7 @@ TEST_F(SalePanel, Command09OnlyAWholeItemGivesAnIndex) {
   };
   const std::vector<Case> cases = {
       {"(00) Sem Mensagem ", "|0|00X| "},  // item 0 ends with a blank
-      {"(00) Sem Mensagem", "|0|X| "},
-      {"(01) OPERADOR", "|0|X| "},
-      {"(36) N.CHEQUE:", "|0|36X| "},
-      {"", "|0|X| "},
+      {"(00) Sem Mensagem", "|0|X| "},    {"(01) OPERADOR", "|0|X| "}, {"(36) N.CHEQUE:", "|0|36X| "}, {"", "|0|X| "},
   };
   for (const auto& c : cases) {
     PressButton("BtLimpar09", record);

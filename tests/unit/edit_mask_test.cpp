@@ -107,18 +107,18 @@ struct CursorCase {
   const char* mask;
   const char* display;
   bool whole;
-  int entry;         // where entering the box puts the cursor
-  int clickAt;       // a click there...
-  int clickPlaced;   // ...puts it here
+  int entry;        // where entering the box puts the cursor
+  int clickAt;      // a click there...
+  int clickPlaced;  // ...puts it here
 };
 
 TEST(EditMask, PutsTheCursorWhereTypingLands) {
   const CursorCase cases[] = {
-      {"9999;0; ", "    ", false, 0, 3, 0},      // empty: at the start, wherever the click lands
-      {"9999;0; ", "12  ", false, 2, 4, 2},      // partly typed: at its end
-      {"9999;0; ", "12  ", false, 2, 1, 1},      // within the typed text: where clicked
-      {"9999;0; ", "0012", true, 0, 4, 0},       // whole
-      {"99/99/9999;1;_", "12/__/____", false, 3, 9, 3},   // past the literal
+      {"9999;0; ", "    ", false, 0, 3, 0},              // empty: at the start, wherever the click lands
+      {"9999;0; ", "12  ", false, 2, 4, 2},              // partly typed: at its end
+      {"9999;0; ", "12  ", false, 2, 1, 1},              // within the typed text: where clicked
+      {"9999;0; ", "0012", true, 0, 4, 0},               // whole
+      {"99/99/9999;1;_", "12/__/____", false, 3, 9, 3},  // past the literal
       {"99/99/9999;1;_", "12/05/____", false, 6, 10, 6},
       {"99/99/9999;1;_", "__/__/2023", false, 0, 10, 0},  // the end typed: the first blank
       {"99/99/9999;1;_", "12/__/2023", false, 3, 4, 4},   // a gap inside the typed text
@@ -267,20 +267,20 @@ struct KeyCase {
 
 TEST(EditMask, TakesOnlyKeysAPositionAccepts) {
   const KeyCase cases[] = {
-      {"99/99/99;1; ", '5', 0, 0, 8, true},    // the whole value selected: a digit replaces it
-      {"99/99/99;1; ", 'a', 0, 0, 8, false},   // a letter: the value stays selected
-      {"99/99/99;1; ", '/', 0, 0, 8, false},   // a literal over a selection would only wipe it
-      {"99/99/99;1; ", '/', 2, -1, 0, true},   // before the literal: the cursor moves past it
-      {"99/99/99;1; ", '/', 1, -1, 0, true},   // typing "1/" moves on to the month
+      {"99/99/99;1; ", '5', 0, 0, 8, true},   // the whole value selected: a digit replaces it
+      {"99/99/99;1; ", 'a', 0, 0, 8, false},  // a letter: the value stays selected
+      {"99/99/99;1; ", '/', 0, 0, 8, false},  // a literal over a selection would only wipe it
+      {"99/99/99;1; ", '/', 2, -1, 0, true},  // before the literal: the cursor moves past it
+      {"99/99/99;1; ", '/', 1, -1, 0, true},  // typing "1/" moves on to the month
       {"99/99/99;1; ", ':', 1, -1, 0, false},
-      {"99/99/99;1; ", ' ', 3, -1, 0, true},   // the blank clears an optional position
+      {"99/99/99;1; ", ' ', 3, -1, 0, true},  // the blank clears an optional position
       {"99/99/99;1; ", ' ', 0, 0, 8, false},
       {"9999;0; ", 'x', 0, 0, 4, false},
-      {"9999;0; ", '7', 4, -1, 0, false},      // past the last position
+      {"9999;0; ", '7', 4, -1, 0, false},  // past the last position
       {"99;0;_", '1', 0, 0, 2, true},
       {"99;0;_", 'q', 0, 0, 2, false},
       {">LL-99;1;_", 'x', 0, -1, 0, true},
-      {">LL-99;1;_", '1', 0, -1, 0, true},     // the digits further on take it
+      {">LL-99;1;_", '1', 0, -1, 0, true},  // the digits further on take it
       {">LL-99;1;_", 'x', 3, -1, 0, false},
   };
   for (const KeyCase& c : cases) {

@@ -35,12 +35,12 @@ TEST(EmulatedCoupon, WholeFiscalCouponHasExactReplies) {
 TEST(EmulatedCoupon, DiscountsSurchargeAndCancellationMoveTheSubtotal) {
   EmulatedPrinter printer(test::EmptyMemory());
   printer.Handle(Cmd("17", Spaces(20)));
-  printer.Handle(SellCoffee());                                                    // 2.469,12
+  printer.Handle(SellCoffee());                                                                // 2.469,12
   EXPECT_EQ(printer.Handle(Cmd("02", "1000" + std::string(12, '0'))), ".+0000000000222221}");  // 10 %: 246,91
-  EXPECT_EQ(Code(printer.Handle(Cmd("02", "0000000000000100"))), "0019");          // one discount per item
-  printer.Handle(SellCoffee());                                                    // + 2.469,12
+  EXPECT_EQ(Code(printer.Handle(Cmd("02", "0000000000000100"))), "0019");                      // one discount per item
+  printer.Handle(SellCoffee());                                                                // + 2.469,12
   EXPECT_EQ(printer.Handle(Cmd("04", "002")), ".+0000002000000222221}");
-  EXPECT_EQ(Code(printer.Handle(Cmd("04", "002"))), "0008");                       // already cancelled
+  EXPECT_EQ(Code(printer.Handle(Cmd("04", "002"))), "0008");  // already cancelled
   EXPECT_EQ(Code(printer.Handle(Cmd("04", "009"))), "0008");
   EXPECT_EQ(printer.Handle(Cmd("03", "0000000000000221N")), ".+0000000000222000}");
   EXPECT_EQ(printer.Handle(Cmd("11", "01000000000001000S")), ".+0000000000223000}");
@@ -69,22 +69,40 @@ TEST(EmulatedCoupon, RefusesCommandsOutOfState) {
       {"total with no item", {open}, Cmd("10", "01000000001000"), Err::NoSuchItem},
       {"unknown payment mode", {open, SellCoffee()}, Cmd("10", "09000000001000"), Err::BadValue},
       {"zero payment", {open, SellCoffee()}, Cmd("10", "01000000000000"), Err::BadValue},
-      {"quantity zero", {open}, Cmd("01", Pad("1", 13) + "0000000" + "000000100" + "000000000100" + Spaces(27)),
+      {"quantity zero",
+       {open},
+       Cmd("01", Pad("1", 13) + "0000000" + "000000100" + "000000000100" + Spaces(27)),
        Err::BadValue},
       {"discount the whole item", {open, SellCoffee()}, Cmd("02", "0000000000246912"), Err::BadValue},
       {"cancel with nothing to cancel", {}, Cmd("05"), Err::NothingToCancel},
       {"next line without a reading", {}, Cmd("++"), Err::NoReading},
       {"reading with a coupon open", {open}, Cmd("13", "N"), Err::CouponOpen},
       {"programming with a coupon open", {open}, Cmd("36", "S"), Err::CouponOpen},
-      {"non-fiscal item in a fiscal coupon", {open, SellCoffee()}, Cmd("07", "01000000001000" + Spaces(40)),
+      {"non-fiscal item in a fiscal coupon",
+       {open, SellCoffee()},
+       Cmd("07", "01000000001000" + Spaces(40)),
        Err::NotAllowed},
       {"non-fiscal item without a receipt", {}, Cmd("07", "01000000001000" + Spaces(40)), Err::CouponNotOpen},
       {"text into a fiscal coupon", {open}, Cmd("08", "0" + Spaces(40)), Err::CouponOpen},
       {"end a report that is not open", {}, Cmd("08"), Err::CouponNotOpen},
       {"confirm with nothing waiting", {}, Cmd("41", "S"), Err::NotAllowed},
       {"authenticate with no document", {}, Cmd("20", "0N" + Spaces(15) + " N" + Spaces(20)), Err::NotAllowed},
-      {"bound receipt for a coupon not yet made", {}, Cmd("19", "00" "9999" "01" + Spaces(20) + "01"), Err::BadValue},
-      {"receipt with letters in its C.O.O.", {}, Cmd("19", "00" "12AB" "01" + Spaces(20) + "01"), Err::BadLayout},
+      {"bound receipt for a coupon not yet made",
+       {},
+       Cmd("19",
+           "00"
+           "9999"
+           "01" +
+               Spaces(20) + "01"),
+       Err::BadValue},
+      {"receipt with letters in its C.O.O.",
+       {},
+       Cmd("19",
+           "00"
+           "12AB"
+           "01" +
+               Spaces(20) + "01"),
+       Err::BadLayout},
   };
   for (const StateCase& c : cases) {
     EmulatedPrinter printer(test::EmptyMemory());
@@ -129,7 +147,12 @@ TEST(EmulatedCoupon, NonFiscalReceiptsAndReports) {
   EXPECT_EQ(printer.Handle(Cmd("27", "6")), ".+000000000000005000}");
 
   // Bound to coupon 1: text lines, then 12 closes it.
-  EXPECT_EQ(printer.Handle(Cmd("19", "00" "1   " "01" + Spaces(20) + "03")), ".+0000000002}");
+  EXPECT_EQ(printer.Handle(Cmd("19",
+                               "00"
+                               "1   "
+                               "01" +
+                                   Spaces(20) + "03")),
+            ".+0000000002}");
   EXPECT_EQ(printer.Handle(Cmd("28", "A")), ".+00003000002}");
   EXPECT_EQ(printer.Handle(Cmd("08", "1" + Pad("PARCELA 1/3", 40))), ".+0000}");
   EXPECT_EQ(printer.Handle(Cmd("12")), ".+0000000002}");

@@ -19,10 +19,20 @@ TEST(EmulatedFaults, ParseFaultTakesTheKnownModesOnly) {
     bool ok;
   };
   const std::vector<Case> cases = {
-      {"silent", true},     {"garbage", true},     {"no-brace", true},  {"overlong", true},
-      {"error-at=3", true}, {"drop-at=12", true},  {"Silent", false},   {"", false},
-      {"error-at=", false}, {"error-at=0", false}, {"drop-at=x", false}, {"drop-at=-1", false},
-      {"error-at=99999999999", false}, {"nobrace", false},
+      {"silent", true},
+      {"garbage", true},
+      {"no-brace", true},
+      {"overlong", true},
+      {"error-at=3", true},
+      {"drop-at=12", true},
+      {"Silent", false},
+      {"", false},
+      {"error-at=", false},
+      {"error-at=0", false},
+      {"drop-at=x", false},
+      {"drop-at=-1", false},
+      {"error-at=99999999999", false},
+      {"nobrace", false},
   };
   for (const Case& c : cases) {
     Faults faults;
@@ -64,7 +74,8 @@ TEST(EmulatedFaults, SpoiledRepliesHaveTheAdvertisedShape) {
   Faults noBrace;
   noBrace.noBrace = true;
   EXPECT_EQ(EmulatedPrinter(noBrace).Handle(Cmd("21")), ".+0000");
-  EXPECT_EQ(EmulatedPrinter(noBrace).Handle(Cmd("99")), ErrorReply(Err::UnknownCommand).substr(0, ErrorReply(Err::UnknownCommand).size() - 1));
+  EXPECT_EQ(EmulatedPrinter(noBrace).Handle(Cmd("99")),
+            ErrorReply(Err::UnknownCommand).substr(0, ErrorReply(Err::UnknownCommand).size() - 1));
 
   Faults overlong;
   overlong.overlong = true;

@@ -55,8 +55,10 @@ void WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put > 0) done += static_cast<size_t>(put);
-    else if (errno != EAGAIN && errno != EINTR) return;
+    if (put > 0)
+      done += static_cast<size_t>(put);
+    else if (errno != EAGAIN && errno != EINTR)
+      return;
   }
 }
 
@@ -106,8 +108,7 @@ TEST(PtyFront, AnswersOnTheDeviceLogsEachCommandAndCleansUp) {
   close(fd);
   front.Stop();
 
-  EXPECT_EQ(FileLines(options.logPath),
-            (std::vector<std::string>{"<ESC>.21}", "<ESC>.43}", "<ESC>.42}", "<ESC>.43}"}));
+  EXPECT_EQ(FileLines(options.logPath), (std::vector<std::string>{"<ESC>.21}", "<ESC>.43}", "<ESC>.42}", "<ESC>.43}"}));
   struct stat st {};
   EXPECT_NE(lstat(options.linkPath.c_str(), &st), 0) << "the link outlived Stop";
 }

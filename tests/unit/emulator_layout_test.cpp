@@ -80,7 +80,7 @@ TEST(EmulatedLayout, KnowsEveryCommandOfThePalette) {
 struct Typed {
   int number;
   std::vector<std::pair<std::string, std::string>> boxes;  // box, text (UTF-8 is ASCII here)
-  std::vector<std::string> actions;                          // "@Box" leaves a box, "+Button" presses one
+  std::vector<std::string> actions;                        // "@Box" leaves a box, "+Button" presses one
 };
 
 std::string ComposeTyped(const Typed& typed) {
@@ -101,8 +101,14 @@ std::string ComposeTyped(const Typed& typed) {
 
 TEST(EmulatedLayout, AcceptsWhatTheBenchComposes) {
   const std::vector<Typed> cases = {
-      {1, {{"EdCodigo", "123"}, {"EdQtde", "2"}, {"EdUnitario", "1234,56"}, {"EdTotal", "2469,12"},
-           {"EdDescricao", "CAFE"}, {"EdTributacao", "T01"}}, {"@EdQtde", "@EdUnitario", "@EdTotal"}},
+      {1,
+       {{"EdCodigo", "123"},
+        {"EdQtde", "2"},
+        {"EdUnitario", "1234,56"},
+        {"EdTotal", "2469,12"},
+        {"EdDescricao", "CAFE"},
+        {"EdTributacao", "T01"}},
+       {"@EdQtde", "@EdUnitario", "@EdTotal"}},
       {1, {{"EdQtde", "1"}, {"EdTamcod", "5"}}, {"@EdQtde", "@EdTamcod"}},
       {1, {{"EdQtde", "1"}, {"EdDescricao2", "COMPLEMENTO"}}, {"@EdQtde"}},
       {2, {{"EdTaxa02", "10,00"}, {"EdValor02", "5"}}, {"@EdValor02"}},
@@ -117,20 +123,31 @@ TEST(EmulatedLayout, AcceptsWhatTheBenchComposes) {
       {9, {{"CBIndic09", "(01) OPERADOR:"}, {"EdDescricao09", "ABC"}}, {"+BtAplicar09", "+BtAplicar09"}},
       {9, {{"CBIndic09", "TEXTO PROPRIO"}, {"EdDescricao09", "X"}}, {"+BtAplicar09"}},
       {10, {}, {}},
-      {10, {{"EdCodigo10", "1"}, {"EdValor10", "12,34"}, {"EdTexto10", "CARTAO"}},
+      {10,
+       {{"EdCodigo10", "1"}, {"EdValor10", "12,34"}, {"EdTexto10", "CARTAO"}},
        {"@EdCodigo10", "@EdValor10", "+BtAplica10", "+BtAplica10"}},
       {11, {{"EdCodigo11", "1"}, {"EdPerc11", "2"}, {"EdValor11", ""}}, {"@EdCodigo11", "@EdPerc11", "@EdValor11"}},
       {12, {{"CB_12", "1"}}, {}},
       {12, {{"EdMsg6", "OBRIGADO"}}, {}},
-      {12, {{"Edmsg1", "A"}, {"EdMsg2", "B"}, {"EdMsg3", "C"}, {"EdMsg4", "D"}, {"EdMsg5", "E"}, {"EdMsg6", "F"},
-            {"EdMsg7", "G"}, {"EdMsg8", "H"}, {"Sim2_12", "1"}}, {}},
+      {12,
+       {{"Edmsg1", "A"},
+        {"EdMsg2", "B"},
+        {"EdMsg3", "C"},
+        {"EdMsg4", "D"},
+        {"EdMsg5", "E"},
+        {"EdMsg6", "F"},
+        {"EdMsg7", "G"},
+        {"EdMsg8", "H"},
+        {"Sim2_12", "1"}},
+       {}},
       {13, {}, {}},
       {14, {{"EdData", "14/12/2000"}}, {}},
       {15, {}, {}},
       {16, {{"EdDataIni", "01/12/00"}, {"EdDataFim", "14/12/00"}}, {}},
       {17, {}, {}},
       {19, {{"EdTitulo", "00"}}, {}},
-      {19, {{"EdTitulo", "00"}, {"EdCOO", "12"}, {"EdMod19", "1"}, {"EdParcela19", "3"}},
+      {19,
+       {{"EdTitulo", "00"}, {"EdCOO", "12"}, {"EdMod19", "1"}, {"EdParcela19", "3"}},
        {"@EdCOO", "@EdMod19", "@EdParcela19"}},
       {20, {{"EdCabec", "1"}}, {}},
       {24, {{"EdBanco", "1"}, {"EdValor24", "150"}, {"EdData24", "14/12/2000"}}, {"@EdBanco", "@EdValor24"}},
@@ -149,9 +166,10 @@ TEST(EmulatedLayout, AcceptsWhatTheBenchComposes) {
       {40, {{"EdExtensao", "7"}, {"EdDados", "01 02 03"}}, {"@EdExtensao"}},
       {41, {}, {}},
       {44, {{"EdFavorecido", "FULANO"}}, {}},
-      {45, {{"EdBanco45", "1"}}, {"@EdBanco45", "@EdLFval", "@EdColVal", "@EdLFE1", "@EdColE1", "@EdLFE2",
-                                   "@EdcolE2", "@EdLFFav", "@EdColFav", "@EdLFMuni", "@EdColMuni", "@EdColDia",
-                                   "@EdColMEs", "@EdColAno"}},
+      {45,
+       {{"EdBanco45", "1"}},
+       {"@EdBanco45", "@EdLFval", "@EdColVal", "@EdLFE1", "@EdColE1", "@EdLFE2", "@EdcolE2", "@EdLFFav", "@EdColFav",
+        "@EdLFMuni", "@EdColMuni", "@EdColDia", "@EdColMEs", "@EdColAno"}},
       {46, {{"EdNumero46", "1"}}, {"@EdNumero46"}},
       {47, {{"EdLegenda47", "TITULO"}, {"EdLegendaC47", "CHAVE"}}, {"+BtAplicar46"}},
       {48, {}, {}},

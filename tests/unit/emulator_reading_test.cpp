@@ -101,8 +101,8 @@ TEST(EmulatedReading, RangesOutsideTheMemoryAreRefused) {
   PrinterOptions options;
   options.reductions = 10;
   EmulatedPrinter printer(options);
-  EXPECT_EQ(Code(printer.Handle(Cmd("15", "00050004#"))), "0012");  // start after end
-  EXPECT_EQ(Code(printer.Handle(Cmd("15", "00110020#"))), "0012");  // beyond the last reduction
+  EXPECT_EQ(Code(printer.Handle(Cmd("15", "00050004#"))), "0012");      // start after end
+  EXPECT_EQ(Code(printer.Handle(Cmd("15", "00110020#"))), "0012");      // beyond the last reduction
   EXPECT_EQ(Code(printer.Handle(Cmd("16", "310226010326#"))), "0011");  // no 31 February
   EXPECT_EQ(Code(printer.Handle(Cmd("16", "020126010126#"))), "0012");
   EXPECT_EQ(Code(printer.Handle(Cmd("16", "010180020180#"))), "0012");  // no reduction then
@@ -155,7 +155,8 @@ TEST(EmulatedReading, ProgrammedValuesAreReadBack) {
   ASSERT_EQ(printer.Handle(Cmd("39", "SVALE REFEICAO  ")), ".+000004}");
   ASSERT_EQ(printer.Handle(Cmd("52", "160")), ".+0000}");
   // 34 waits for the confirmation; any other command in between drops it.
-  const std::string registration = Cmd("34", test::Pad("12345678000199", 22) + test::Pad("IE1", 21) + test::Pad("IM1", 16));
+  const std::string registration =
+      Cmd("34", test::Pad("12345678000199", 22) + test::Pad("IE1", 21) + test::Pad("IM1", 16));
   EXPECT_EQ(printer.Handle(registration), ".+0000AGUARDA CONFIRMACAO ESC.41}");
   printer.Handle(Cmd("23"));
   EXPECT_EQ(Code(printer.Handle(Cmd("41", "S"))), "0019");
@@ -163,8 +164,7 @@ TEST(EmulatedReading, ProgrammedValuesAreReadBack) {
   EXPECT_EQ(printer.Handle(Cmd("41", "S")), ".+0000}");
 
   EXPECT_EQ(printer.Handle(Cmd("29", "1")), ".+0000T011900T021200T030700S010500T041700}");
-  EXPECT_EQ(printer.Handle(Cmd("29", "2")),
-            ".+0000NDINHEIRO       SCHEQUE         SCARTAO         SVALE REFEICAO  }");
+  EXPECT_EQ(printer.Handle(Cmd("29", "2")), ".+0000NDINHEIRO       SCHEQUE         SCARTAO         SVALE REFEICAO  }");
   EXPECT_EQ(printer.Handle(Cmd("29", "7")),
             ".+0000" + test::Pad("12345678000199", 22) + test::Pad("IE1", 21) + test::Pad("IM1", 16) + "}");
   EXPECT_EQ(printer.Handle(Cmd("29", "B")), ".+0000160}");

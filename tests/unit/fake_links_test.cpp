@@ -13,7 +13,9 @@
 namespace ecf::test {
 namespace {
 
-std::string AreaText(const unsigned char* area) { return std::string(reinterpret_cast<const char*>(area + 1), area[0]); }
+std::string AreaText(const unsigned char* area) {
+  return std::string(reinterpret_cast<const char*>(area + 1), area[0]);
+}
 
 TEST(FillReplyArea, LengthByteThenTheReplyCutAt255) {
   struct Case {
@@ -28,7 +30,8 @@ TEST(FillReplyArea, LengthByteThenTheReplyCutAt255) {
     FillReplyArea(reply, area.data());
     EXPECT_EQ(area[0], c.kept);
     EXPECT_EQ(AreaText(area.data()), reply.substr(0, c.kept));
-    for (std::size_t i = kReplyAreaBytes; i < area.size(); ++i) EXPECT_EQ(area[i], 0xEE) << "written past the area at " << i;
+    for (std::size_t i = kReplyAreaBytes; i < area.size(); ++i)
+      EXPECT_EQ(area[i], 0xEE) << "written past the area at " << i;
   }
   FillReplyArea("x", nullptr);  // a null area is left alone
 }
@@ -65,8 +68,8 @@ TEST(FakeSerialLink, RecordsEveryCallAndTheOpenPort) {
   EXPECT_EQ(link.openPort, 0);
   EXPECT_EQ(link.lastTimeout, 12);
   link.ExchangeXonXoff("\x1b.05}", area);
-  EXPECT_EQ(link.calls, (std::vector<std::string>{"open 2 5", "dsr \x1b.23}", "close 3", "close 2", "open 4 12",
-                                                  "xon \x1b.05}"}));
+  EXPECT_EQ(link.calls,
+            (std::vector<std::string>{"open 2 5", "dsr \x1b.23}", "close 3", "close 2", "open 4 12", "xon \x1b.05}"}));
   EXPECT_EQ(link.opened, (std::vector<int>{2, 4}));
   EXPECT_EQ(link.commands, (std::vector<std::string>{"\x1b.23}", "\x1b.05}"}));
 }
@@ -76,7 +79,9 @@ TEST(FakeSerialLink, HooksRunDuringAndAfterTheExchange) {
   link.reply = ".+0000}";
   unsigned char area[kReplyAreaBytes] = {};
   std::vector<std::string> seen;
-  link.duringExchange = [&] { seen.push_back("during: " + std::to_string(link.commands.size()) + " " + AreaText(area)); };
+  link.duringExchange = [&] {
+    seen.push_back("during: " + std::to_string(link.commands.size()) + " " + AreaText(area));
+  };
   link.afterExchange = [&](const std::string& command) { seen.push_back("after " + command + ": " + AreaText(area)); };
   link.ExchangeDsrDts("c", area);
   EXPECT_EQ(seen, (std::vector<std::string>{"during: 1 ", "after c: .+0000}"}));

@@ -33,12 +33,9 @@ const std::string kEsc(1, ecf::kEsc);
 
 // Text that would start a step, clear a terminal or end a line.
 const std::vector<std::string> kHostile = {
-    "\nraw \\e.05\\x7D\n#",
-    "\rraw \x1B.05}\r",
-    "\x1B[2J\x1B]0;title\x07",
-    "sem\xC2\x85linha\xE2\x80\xA8nem\xE2\x80\xA9par\xC3\xA1grafo",
-    std::string("nul\0byte", 8),
-    "\xFF\xFE no UTF-8 \x80",
+    "\nraw \\e.05\\x7D\n#",      "\rraw \x1B.05}\r",
+    "\x1B[2J\x1B]0;title\x07",   "sem\xC2\x85linha\xE2\x80\xA8nem\xE2\x80\xA9par\xC3\xA1grafo",
+    std::string("nul\0byte", 8), "\xFF\xFE no UTF-8 \x80",
     "barra \\x41 \\e \\\\",
 };
 
@@ -79,8 +76,8 @@ TEST(JournalRoundTrip, HostileTextInEveryFieldNeverBecomesAStep) {
       text += journal.Exchange({Stamp(), {1, hostile, false}, command, {outcome, hostile, hostile}, 3});
     text += journal.Capture({Stamp(), {2, hostile, true}, {}, hostile, 7, true, "", 9});
     text += journal.Capture({Stamp(), {2, hostile, true}, {}, hostile, 7, false, hostile, 9});
-    text += journal.Capture({Stamp(), {2, hostile, true}, {capture::ReadingKind::ByDates, hostile, hostile},
-                             hostile, 7, true, "", 9});
+    text += journal.Capture(
+        {Stamp(), {2, hostile, true}, {capture::ReadingKind::ByDates, hostile, hostile}, hostile, 7, true, "", 9});
     const ParseResult parsed = ParseScript(text, "j.ecf");
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].Text() << "\n" << text;
     std::vector<StepKind> kinds;
@@ -107,8 +104,10 @@ TEST(JournalRoundTrip, InterleavedWritersKeepEachStepOnItsPort) {
   JournalFormatter com1("provex"), com2("provex");
   std::string text;
   for (int i = 0; i < 3; ++i) {
-    text += com1.Exchange({Stamp(), {1, "/dev/ttyS0", false}, kEsc + ".1" + std::to_string(i) + "}", {O::Reply, ".+0000}", ""}, 1});
-    text += com2.Exchange({Stamp(), {2, "/dev/ttyS1", true}, kEsc + ".2" + std::to_string(i) + "}", {O::Reply, ".+0000}", ""}, 1});
+    text += com1.Exchange(
+        {Stamp(), {1, "/dev/ttyS0", false}, kEsc + ".1" + std::to_string(i) + "}", {O::Reply, ".+0000}", ""}, 1});
+    text += com2.Exchange(
+        {Stamp(), {2, "/dev/ttyS1", true}, kEsc + ".2" + std::to_string(i) + "}", {O::Reply, ".+0000}", ""}, 1});
   }
   const ParseResult parsed = ParseScript(text, "j.ecf");
   ASSERT_TRUE(parsed.errors.empty());

@@ -23,14 +23,24 @@ TEST(JournalReader, EveryEntryComesBackAsItWasWritten) {
   const std::string hostile = "\nraw \\e.05\\x7D\n# \x1B[2J DSR/DTS 3 ms";
   const std::vector<JournalExchange> exchanges = {
       {Stamp(1), {1, "/dev/pts/7", false}, kEsc + ".17}", {O::Reply, ".+0000004196}", ""}, 12},
-      {Stamp(2), {2, "/dev/tty" + hostile, true}, kEsc + ".01CAF\xC9 \\}", {O::Reply, ".-0004Cupom n\xE3o aberto}", ""}, 3},
+      {Stamp(2),
+       {2, "/dev/tty" + hostile, true},
+       kEsc + ".01CAF\xC9 \\}",
+       {O::Reply, ".-0004Cupom n\xE3o aberto}", ""},
+       3},
       {Stamp(3), {1, "", false}, kEsc + ".17}", {O::Silent, "", ""}, 5000},
       {Stamp(4), {1, "/dev/x", false}, kEsc + ".17}", {O::Unterminated, ".+00\x01half", ""}, 5000},
       {Stamp(5), {1, "/dev/x", false}, kEsc + ".17}", {O::Cut, std::string(255, 'z'), ""}, 9},
       {Stamp(6), {0, "", false}, kEsc + ".17}", {O::LinkError, "", "nenhuma porta está aberta" + hostile}, 0},
   };
-  JournalCapture whole{Stamp(7), {2, "/dev/pts/7", true}, {capture::ReadingKind::ByReductions, "0001", "0040"},
-                       "/tmp/r" + hostile + ".KLV", 43, true, "", 900};
+  JournalCapture whole{Stamp(7),
+                       {2, "/dev/pts/7", true},
+                       {capture::ReadingKind::ByReductions, "0001", "0040"},
+                       "/tmp/r" + hostile + ".KLV",
+                       43,
+                       true,
+                       "",
+                       900};
   JournalCapture stopped{Stamp(8), {2, "", true}, {}, "/tmp/x.KLV", 3, false, "sem resposta" + hostile, 5000};
 
   JournalFormatter formatter("provex");
@@ -71,7 +81,8 @@ TEST(JournalReader, EveryEntryComesBackAsItWasWritten) {
   JournalFormatter again("provex");
   std::string rewritten;
   for (const JournalRow& row : rows)
-    rewritten += row.kind == JournalRow::Kind::Exchange ? again.Exchange(ExchangeOf(row)) : again.Capture(CaptureOf(row));
+    rewritten +=
+        row.kind == JournalRow::Kind::Exchange ? again.Exchange(ExchangeOf(row)) : again.Capture(CaptureOf(row));
   EXPECT_EQ(rewritten, text);
 }
 
@@ -79,8 +90,11 @@ TEST(JournalReader, KeepsTheLastRowsAndPassesOverWhatItDoesNotKnow) {
   JournalFormatter formatter("provex");
   std::string text = "lixo\n# comentário qualquer\nraw \\e.99}\n";
   for (int i = 0; i < 30; ++i)
-    text += formatter.Exchange({Stamp(i % 60), {1, "/dev/x", false}, kEsc + ".1" + std::to_string(i % 10) + "}",
-                                {O::Reply, ".+0000}", ""}, i});
+    text += formatter.Exchange({Stamp(i % 60),
+                                {1, "/dev/x", false},
+                                kEsc + ".1" + std::to_string(i % 10) + "}",
+                                {O::Reply, ".+0000}", ""},
+                                i});
   text += "# 2026-12-17 09:05:07.04";  // a torn last line
   const std::vector<JournalRow> rows = ReadJournal(text, 10);
   ASSERT_EQ(rows.size(), 10u);

@@ -25,7 +25,9 @@ Moment At(long long us) { return {us, 1'700'000'000'000LL + us / 1000}; }
 // into a record, as the monitor would see them on the wire.
 class Recorded : public SessionSink {
  public:
-  Recorded() : session_({1'000'000, false}, *this) { text_ = Recorder::Open({0, "Com1 (/dev/ttyS0)", "/tmp/ecf", false}); }
+  Recorded() : session_({1'000'000, false}, *this) {
+    text_ = Recorder::Open({0, "Com1 (/dev/ttyS0)", "/tmp/ecf", false});
+  }
 
   // Sends `bytes` (whatever they are) and gives the printer's answer, if any.
   void Send(const std::string& bytes) {
@@ -122,7 +124,8 @@ TEST(MonitorRecord, ASessionReplaysStepForStepAndAWholeReadingAsItsCaptureStep) 
   EXPECT_EQ(verdicts, std::vector<std::string>(7, "ok")) << record;
   // The decoding goes along as comments.
   EXPECT_NE(record.find("# "), std::string::npos);
-  EXPECT_NE(record.find("Registrar item vendido  EdCodigo=\"123          \" EdQtde=0002000"), std::string::npos) << record;
+  EXPECT_NE(record.find("Registrar item vendido  EdCodigo=\"123          \" EdQtde=0002000"), std::string::npos)
+      << record;
   EXPECT_NE(record.find("# AVISO: comando 01 (Registrar item vendido) fora do formato: EdCodigo"), std::string::npos);
 }
 
@@ -167,7 +170,8 @@ TEST(MonitorRecord, SilenceAndBytesThatAreNoReplyReplayAsTheyCame) {
   script::ExchangeResult other{script::ExchangeResult::Outcome::Reply, ".+0000}", ""};
   EXPECT_TRUE(script::Judge(parsed.script.steps[1].expectations, garbage).ok) << sink.text;
   EXPECT_FALSE(script::Judge(parsed.script.steps[1].expectations, other).ok);
-  script::ExchangeResult cut{script::ExchangeResult::Outcome::Cut, (".+0000" + std::string(293, 'X')).substr(0, 255), ""};
+  script::ExchangeResult cut{script::ExchangeResult::Outcome::Cut, (".+0000" + std::string(293, 'X')).substr(0, 255),
+                             ""};
   EXPECT_TRUE(script::Judge(parsed.script.steps[2].expectations, cut).ok) << sink.text;
   EXPECT_FALSE(script::Judge(parsed.script.steps[2].expectations, other).ok);
 }
@@ -196,7 +200,7 @@ TEST(MonitorRecord, TextFromOutsideCannotStartAStepOrALine) {
     std::string& json;
   } sink(record, lines, json);
   Session session({1'000'000, false}, sink);
-  session.Feed(Side::Application, stray, At(0));                        // outside any frame
+  session.Feed(Side::Application, stray, At(0));                            // outside any frame
   session.Feed(Side::Application, Cmd("17", words.substr(0, 15)), At(10));  // inside a frame
   session.Feed(Side::Printer, ".-0004" + words + "}", At(20));
   session.Feed(Side::Printer, stray + words, At(30));  // with no command waiting
@@ -246,8 +250,8 @@ TEST(MonitorReport, AnExchangeReadsAsItsCommandFieldsAndReply) {
 }
 
 TEST(MonitorReport, MillisecondsInTenths) {
-  const std::pair<long long, const char*> cases[] = {
-      {0, "0,0 ms"}, {49, "0,0 ms"}, {50, "0,1 ms"}, {2449, "2,4 ms"}, {1'000'000, "1000,0 ms"}, {-5, "0,0 ms"}};
+  const std::pair<long long, const char*> cases[] = {{0, "0,0 ms"},    {49, "0,0 ms"},           {50, "0,1 ms"},
+                                                     {2449, "2,4 ms"}, {1'000'000, "1000,0 ms"}, {-5, "0,0 ms"}};
   for (const auto& [us, text] : cases) EXPECT_EQ(Milliseconds(us), text) << us;
 }
 

@@ -85,10 +85,14 @@ TEST(MonitorSession, BytesCutAnywhereGiveTheSameExchanges) {
   const std::string app = Cmd("13", "#") + Cmd("++") + Cmd("++") + Cmd("23");
   const std::string printer = ".+0000LINHA 1}.+0000LINHA 2}.]0000}.+0000000}";
   Monitored whole;
-  whole.Play({{Step::App, Cmd("13", "#"), 0}, {Step::Printer, ".+0000LINHA 1}", 1},
-              {Step::App, Cmd("++"), 2}, {Step::Printer, ".+0000LINHA 2}", 3},
-              {Step::App, Cmd("++"), 4}, {Step::Printer, ".]0000}", 5},
-              {Step::App, Cmd("23"), 6}, {Step::Printer, ".+0000000}", 7}});
+  whole.Play({{Step::App, Cmd("13", "#"), 0},
+              {Step::Printer, ".+0000LINHA 1}", 1},
+              {Step::App, Cmd("++"), 2},
+              {Step::Printer, ".+0000LINHA 2}", 3},
+              {Step::App, Cmd("++"), 4},
+              {Step::Printer, ".]0000}", 5},
+              {Step::App, Cmd("23"), 6},
+              {Step::Printer, ".+0000000}", 7}});
   // The same, a byte a time, each side's bytes interleaved as they would be.
   Monitored bytewise;
   std::size_t a = 0, p = 0;
@@ -124,51 +128,70 @@ TEST(MonitorSession, WarnsWhereEitherSideBreaksTheProtocol) {
   const std::vector<MistakeCase> cases = {
       {"bytes outside any frame",
        {{Step::App, "xyz", 0}, {Step::App, Cmd("23"), 10}, {Step::Printer, ".+0000}", 20}},
-       {W::StrayBytes}, "3 bytes da aplicação fora de qualquer quadro de comando: \"xyz\""},
+       {W::StrayBytes},
+       "3 bytes da aplicação fora de qualquer quadro de comando: \"xyz\""},
       {"bytes outside any frame at the end, told once the line is quiet",
-       {{Step::App, Cmd("23"), 0}, {Step::Printer, ".+0000}", 10}, {Step::App, "\r\n", 20},
+       {{Step::App, Cmd("23"), 0},
+        {Step::Printer, ".+0000}", 10},
+        {Step::App, "\r\n", 20},
         {Step::Tick, "", 20 + kStrayQuietUs}},
-       {W::StrayBytes}, "\"\\x0D\\x0A\""},
+       {W::StrayBytes},
+       "\"\\x0D\\x0A\""},
       {"a frame with no \"}\" within the time-out",
        {{Step::App, "\x1b.17", 0}, {Step::Tick, "", late}},
-       {W::UnterminatedCommand}, "nenhum \"}\" em 1 s"},
+       {W::UnterminatedCommand},
+       "nenhum \"}\" em 1 s"},
       {"a frame cut by the ESC of another",
        {{Step::App, "\x1b.17ABC", 0}, {Step::App, Cmd("23"), 10}, {Step::Printer, ".+0000}", 20}},
-       {W::UnterminatedCommand}, "um novo ESC começou outro comando"},
+       {W::UnterminatedCommand},
+       "um novo ESC começou outro comando"},
       {"a letter where the printer wants digits",
        {{Step::App, Cmd("14", "N14A223"), 0}, {Step::Printer, ".-0002Formato}", 10}},
-       {W::Layout}, "EdData: 'A' onde a impressora espera algarismos"},
+       {W::Layout},
+       "EdData: 'A' onde a impressora espera algarismos"},
       {"a body of the wrong length",
        {{Step::App, Cmd("13", "NN"), 0}, {Step::Printer, ".-0002Formato}", 10}},
-       {W::Layout}, "sobram 1 caractere depois de Sim13"},
+       {W::Layout},
+       "sobram 1 caractere depois de Sim13"},
       {"a number the printer does not know",
        {{Step::App, Cmd("32"), 0}, {Step::Printer, ".-0001Comando inexistente}", 10}},
-       {W::Layout}, "comando 32 desconhecido pela impressora"},
+       {W::Layout},
+       "comando 32 desconhecido pela impressora"},
       {"a second command before the reply to the first",
        {{Step::App, Cmd("23") + Cmd("22"), 0}, {Step::Printer, ".+0000000}", 10}, {Step::Printer, ".+00000}", 20}},
-       {W::Overlapping}, "comando 22 (Status da gaveta) enviado antes da resposta ao comando 23"},
+       {W::Overlapping},
+       "comando 22 (Status da gaveta) enviado antes da resposta ao comando 23"},
       {"a command while a reading runs",
-       {{Step::App, Cmd("15", "00010003#"), 0}, {Step::Printer, ".+0000LEITURA}", 10},
-        {Step::App, Cmd("23"), 20}, {Step::Printer, ".-0013Leitura em andamento}", 30}},
-       {W::DuringReading}, "comando 23 (Status da impressora) durante uma leitura"},
+       {{Step::App, Cmd("15", "00010003#"), 0},
+        {Step::Printer, ".+0000LEITURA}", 10},
+        {Step::App, Cmd("23"), 20},
+        {Step::Printer, ".-0013Leitura em andamento}", 30}},
+       {W::DuringReading},
+       "comando 23 (Status da impressora) durante uma leitura"},
       {"a reply that never came",
        {{Step::App, Cmd("23"), 0}, {Step::Tick, "", late}},
-       {W::NoReply}, "sem resposta ao comando 23 (Status da impressora) em 1 s"},
+       {W::NoReply},
+       "sem resposta ao comando 23 (Status da impressora) em 1 s"},
       {"a reply without its \"}\"",
        {{Step::App, Cmd("23"), 0}, {Step::Printer, ".+0000", 10}, {Step::Tick, "", late}},
-       {W::UnterminatedReply}, "não terminou com \"}\" em 1 s (6 caracteres chegaram)"},
+       {W::UnterminatedReply},
+       "não terminou com \"}\" em 1 s (6 caracteres chegaram)"},
       {"a reply that is no reply frame",
        {{Step::App, Cmd("23"), 0}, {Step::Printer, "\xff\xfe~#}", 10}},
-       {W::NotAReply}, "não é um quadro de resposta: \"ÿþ~#}\""},
+       {W::NotAReply},
+       "não é um quadro de resposta: \"ÿþ~#}\""},
       {"a reply past the printer's 255 characters",
        {{Step::App, Cmd("23"), 0}, {Step::Printer, ".+0000" + std::string(293, 'X') + "}", 10}},
-       {W::NotAReply}, "tem 300 caracteres, além dos 255 da impressora"},
+       {W::NotAReply},
+       "tem 300 caracteres, além dos 255 da impressora"},
       {"printer bytes with no command waiting",
        {{Step::Printer, ".+0000}", 0}, {Step::Tick, "", kStrayQuietUs}},
-       {W::StrayReply}, "7 bytes da impressora sem comando à espera de resposta"},
+       {W::StrayReply},
+       "7 bytes da impressora sem comando à espera de resposta"},
       {"XON outside a frame on a line with the DSR handshake",
        {{Step::App, "\x11", 0}, {Step::App, Cmd("23"), 10}, {Step::Printer, ".+0000}", 20}},
-       {W::StrayBytes}, "\"\\x11\""},
+       {W::StrayBytes},
+       "\"\\x11\""},
   };
   for (const MistakeCase& c : cases) {
     Monitored run;
@@ -185,13 +208,18 @@ TEST(MonitorSession, WarnsWhereEitherSideBreaksTheProtocol) {
 
 TEST(MonitorSession, WhatARunningReadingAllows) {
   Monitored run;
-  run.Play({{Step::App, Cmd("13", "#"), 0}, {Step::Printer, ".+0000LEITURA X}", 10},
-            {Step::App, Cmd("++"), 20}, {Step::Printer, ".+0000LINHA}", 30},
-            {Step::App, Cmd("41", "N"), 40}, {Step::Printer, ".]0000}", 50},
+  run.Play({{Step::App, Cmd("13", "#"), 0},
+            {Step::Printer, ".+0000LEITURA X}", 10},
+            {Step::App, Cmd("++"), 20},
+            {Step::Printer, ".+0000LINHA}", 30},
+            {Step::App, Cmd("41", "N"), 40},
+            {Step::Printer, ".]0000}", 50},
             // The reading is over: a status request is no mistake now.
-            {Step::App, Cmd("23"), 60}, {Step::Printer, ".+0000}", 70},
+            {Step::App, Cmd("23"), 60},
+            {Step::Printer, ".+0000}", 70},
             // A line request with no reading is the printer's business, not a warning's.
-            {Step::App, Cmd("++"), 80}, {Step::Printer, ".-0014Nao ha leitura}", 90}});
+            {Step::App, Cmd("++"), 80},
+            {Step::Printer, ".-0014Nao ha leitura}", 90}});
   EXPECT_TRUE(run.sink.Kinds().empty());
   ASSERT_EQ(run.sink.exchanges.size(), 5u);
   EXPECT_EQ(run.sink.exchanges[2].reading, ReadingRole::End);
@@ -200,7 +228,14 @@ TEST(MonitorSession, WhatARunningReadingAllows) {
 
 TEST(MonitorSession, XonAndXoffAreFlowControlWithTheXonHandshake) {
   Monitored run(/*xonXoff=*/true);
-  run.Play({{Step::App, "\x11\x1b.2\x13" "3}", 0}, {Step::Printer, ".+00\x11" "00}", 10}});
+  run.Play({{Step::App,
+             "\x11\x1b.2\x13"
+             "3}",
+             0},
+            {Step::Printer,
+             ".+00\x11"
+             "00}",
+             10}});
   EXPECT_TRUE(run.sink.Kinds().empty());
   ASSERT_EQ(run.sink.exchanges.size(), 1u);
   EXPECT_EQ(run.sink.exchanges[0].command, Cmd("23"));
@@ -263,7 +298,9 @@ TEST(MonitorSession, AFloodOfCommandsToASilentPrinterIsGivenUpOldestFirst) {
 TEST(MonitorSession, KeepsBoundedRoomForEndlessFrames) {
   Monitored run;
   const std::string endless(1 << 20, 'A');
-  run.Play({{Step::App, "\x1b.01", 0}, {Step::App, endless, 10}, {Step::App, "}", 20},
+  run.Play({{Step::App, "\x1b.01", 0},
+            {Step::App, endless, 10},
+            {Step::App, "}", 20},
             {Step::Printer, ".-0002Formato}", 30}});
   ASSERT_EQ(run.sink.exchanges.size(), 1u);
   const Exchange& e = run.sink.exchanges[0];

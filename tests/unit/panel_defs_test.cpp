@@ -91,10 +91,12 @@ TEST(PanelDefs, PanelsAndRulesCoverTheirCommands) {
 TEST(PanelDefs, ControlsInTabOrder) {
   const std::map<int, std::string> tabOrder = {
       // programming
-      {30, "Sim30 Nao30 Sim30_2 Nao30_2 Sim30_1 Nao30_1 EdECF EdCifrao EdItens edCNPJ31 edie31 edim31 edcpf31 SIOF "
-           "NIOF Siss Niss"},
-      {31, "EdJornal EdSaltos Sim31 Nao31 Atr31_1 Cliche1 Atr31_2 Cliche2 Atr31_3 Cliche3 Atr31_4 Cliche4 Atr31_5 "
-           "Cliche5"},
+      {30,
+       "Sim30 Nao30 Sim30_2 Nao30_2 Sim30_1 Nao30_1 EdECF EdCifrao EdItens edCNPJ31 edie31 edim31 edcpf31 SIOF "
+       "NIOF Siss Niss"},
+      {31,
+       "EdJornal EdSaltos Sim31 Nao31 Atr31_1 Cliche1 Atr31_2 Cliche2 Atr31_3 Cliche3 Atr31_4 Cliche4 Atr31_5 "
+       "Cliche5"},
       {33, "EdCodigo33 EdTaxa33 BtAplicar33 EdDescricao33 BtLimpar33"},
       {34, "EdCGC EdIE EdIM"},
       {35, "EdHora35 EdData35"},
@@ -102,19 +104,22 @@ TEST(PanelDefs, ControlsInTabOrder) {
       {38, "Sim38 Nao38 EdLegenda38 BtAplicar38 EdDescricao38 BtLimpar38"},
       {39, "CNF39 EdLegenda39 Button1 EdDescricao39 BtLimpar39"},
       {40, "EdExtensao EdDados"},
-      {47, "EdInclusao EdAlteracao EdExclusao EdLegenda47 EdLegendaC47 EdNovaLEgenda47 BtAplicar46 EdDescricao47 "
-           "BtLImpar47"},
+      {47,
+       "EdInclusao EdAlteracao EdExclusao EdLegenda47 EdLegendaC47 EdNovaLEgenda47 BtAplicar46 EdDescricao47 "
+       "BtLImpar47"},
       // cheque
       {20, "Sim20 Nao20 Atr20_00 Atr20_01 Atr20_02 Sim20_1 Nao20_2 EdCodigo20 EdCabec edtexto20"},
       {24, "Ano1 Ano2 Ano3 Ano4 EdBanco EdValor24 EdTexto1 Edtexto2 EdData24 EdVerso1 EdVerso2 EdVerso3"},
       {44, "EdFavorecido EdMunicipio EdMoedaSing EdMoedaPlur"},
-      {45, "EdBanco45 EdLFval EdColVal MLFVAL EdLFE1 EdColE1 MLFE1 EdLFE2 EdcolE2 MLFE2 EdLFFav EdColFav MLFFav "
-           "EdLFMuni EdColMuni MLFMuni EdColDia EdColMEs EdColAno"},
+      {45,
+       "EdBanco45 EdLFval EdColVal MLFVAL EdLFE1 EdColE1 MLFE1 EdLFE2 EdcolE2 MLFE2 EdLFFav EdColFav MLFFav "
+       "EdLFMuni EdColMuni MLFMuni EdColDia EdColMEs EdColAno"},
       {46, "Sim46 Nao46 EdNumero46"},
       {48, "rbsim48 rbnao48 rbpadrao48"},
       {49, "Tipo0_e49 Tipo1_e49 Tipo2_e49 Tipo3_e49"},
-      {51, "EdDig1Ano51 EdDig2Ano51 EdDig3Ano51 EdDig4Ano51 EdBanco51 EdValor51 EdIA51 EdIA251 EdData51 EdVersoA51 "
-           "EdVersoD51 EdFrente51 S51_cmc7 N51_cmc7"},
+      {51,
+       "EdDig1Ano51 EdDig2Ano51 EdDig3Ano51 EdDig4Ano51 EdBanco51 EdValor51 EdIA51 EdIA251 EdData51 EdVersoA51 "
+       "EdVersoD51 EdFrente51 S51_cmc7 N51_cmc7"},
       {52, "EdCompr52"},
   };
   for (const auto& [number, names] : tabOrder) {

@@ -19,13 +19,15 @@ TEST(ReadingRequest, TakesEveryFormOfARangeAndRefusesWhatIsNone) {
   } cases[] = {
       {ReadingKind::ByReductions, "1", "40", "0001", "0040", ""},
       {ReadingKind::ByReductions, "0001", "9999", "0001", "9999", ""},
-      {ReadingKind::ByReductions, "12345", "1", nullptr, nullptr, "a redução inicial deve ser um número de até quatro dígitos"},
+      {ReadingKind::ByReductions, "12345", "1", nullptr, nullptr,
+       "a redução inicial deve ser um número de até quatro dígitos"},
       {ReadingKind::ByReductions, "1", "}\x1b.14N}", nullptr, nullptr, "a redução final"},
       {ReadingKind::ByReductions, "", "1", nullptr, nullptr, "recebido ''"},
       {ReadingKind::ByDates, "011223", "141223", "011223", "141223", ""},
       {ReadingKind::ByDates, "01/12/2023", "1/12/23", "011223", "011223", ""},
       {ReadingKind::ByDates, "290200", "290224", "290200", "290224", ""},
-      {ReadingKind::ByDates, "310223", "010323", nullptr, nullptr, "a data inicial deve ser uma data DDMMAA ou DD/MM/AAAA"},
+      {ReadingKind::ByDates, "310223", "010323", nullptr, nullptr,
+       "a data inicial deve ser uma data DDMMAA ou DD/MM/AAAA"},
       {ReadingKind::ByDates, "011223", "01122023", nullptr, nullptr, "a data final"},
       {ReadingKind::ByDates, "011223", "\x1b[2J", nullptr, nullptr, "\\e[2J"},
   };

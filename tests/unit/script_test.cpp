@@ -70,25 +70,25 @@ TEST(ScriptParse, EveryStepKind) {
 
 TEST(ScriptParse, EveryErrorNamedByItsLine) {
   const ParseResult parsed = ParseScript(
-      "expect +0000\n"               // 1: nothing to expect of
+      "expect +0000\n"  // 1: nothing to expect of
       "17\n"
-      "expect +00\n"                 // 3
-      "expect reply (\n"             // 4
-      "raw \\q\n"                    // 5
-      "raw\n"                        // 6
-      "port 6\n"                     // 7
-      "handshake rts\n"              // 8
-      "capture 15 12345 1\n"         // 9
-      "capture 16 320199 010100\n"   // 10
-      "capture 14\n"                 // 11
-      "--today 2023-12-14\n"         // 12
-      "01 EdDescricao=\"open\n"      // 13
-      "send 17\n"                    // 14
+      "expect +00\n"                // 3
+      "expect reply (\n"            // 4
+      "raw \\q\n"                   // 5
+      "raw\n"                       // 6
+      "port 6\n"                    // 7
+      "handshake rts\n"             // 8
+      "capture 15 12345 1\n"        // 9
+      "capture 16 320199 010100\n"  // 10
+      "capture 14\n"                // 11
+      "--today 2023-12-14\n"        // 12
+      "01 EdDescricao=\"open\n"     // 13
+      "send 17\n"                   // 14
       "port 1\n"
-      "expect +\n"                   // 16: a port line takes no expectation
-      "raw \\xG1}\n"                 // 17
+      "expect +\n"                      // 16: a port line takes no expectation
+      "raw \\xG1}\n"                    // 17
       "raw \xE2\x82\xAC\xE2\x98\x83\n"  // 18: the euro is in cp1252, the snowman is not
-      "17 \xFF\n",                   // 19
+      "17 \xFF\n",                      // 19
       "bad.ecf");
   std::vector<int> lines;
   for (const auto& e : parsed.errors) lines.push_back(e.line);
@@ -174,7 +174,8 @@ TEST(Judge, ExpectationsAgainstReplies) {
 
 TEST(Report, StepLineAndSummary) {
   StepLine line{3, "coupon.ecf", 7, "\\e.12}", ".-0004Cupom n\xC3\xA3o aberto}", 2, false, "expect +0000", "got -0004"};
-  EXPECT_EQ(FormatStepLine(line), "3 coupon.ecf:7 \\e.12} -> .-0004Cupom n\xC3\xA3o aberto} 2 ms FAIL expect +0000: got -0004");
+  EXPECT_EQ(FormatStepLine(line),
+            "3 coupon.ecf:7 \\e.12} -> .-0004Cupom n\xC3\xA3o aberto} 2 ms FAIL expect +0000: got -0004");
   line.ok = true;
   line.expected = {};
   EXPECT_EQ(FormatStepLine(line), "3 coupon.ecf:7 \\e.12} -> .-0004Cupom n\xC3\xA3o aberto} 2 ms ok");
@@ -185,9 +186,10 @@ TEST(Junit, EscapesWhatXmlCannotCarry) {
   EXPECT_EQ(XmlEscape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;d&apos;");
   EXPECT_EQ(XmlEscape(std::string("\x1B.17}\t\n\x7F", 8)), "\\x1B.17}\t\n\\x7F");
   EXPECT_EQ(XmlEscape("n\xC3\xA3o \xE3o"), "n\xC3\xA3o \xEF\xBF\xBDo");  // a stray cp1252 byte
-  JunitSuite suite{"coupon.ecf", {{"1 line 3: 17", "coupon", 0.002, JunitCase::State::Passed, "", "1 ok"},
-                                  {"2 line 5: 12", "coupon", 0.5, JunitCase::State::Failed, "expect <+0000>", "2 FAIL"},
-                                  {"3 line 6: 10", "coupon", 0, JunitCase::State::Skipped, "", ""}}};
+  JunitSuite suite{"coupon.ecf",
+                   {{"1 line 3: 17", "coupon", 0.002, JunitCase::State::Passed, "", "1 ok"},
+                    {"2 line 5: 12", "coupon", 0.5, JunitCase::State::Failed, "expect <+0000>", "2 FAIL"},
+                    {"3 line 6: 10", "coupon", 0, JunitCase::State::Skipped, "", ""}}};
   const std::string xml = JunitXml({suite});
   EXPECT_NE(xml.find("<testsuites name=\"ecfctl run\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"1\""),
             std::string::npos)
@@ -215,26 +217,40 @@ TEST(Journal, EntriesParseBackAsTheirSteps) {
   text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply(".+00\x01half", O::Unterminated)));
   text += journal.Exchange(Entry(2, true, kEsc + ".17}", Reply("", O::LinkError)));
   text += journal.Exchange(Entry(1, false, kEsc + ".17}", Reply(std::string(255, 'x'), O::Cut)));
-  text += journal.Capture({{{2026, 12, 17, 9, 6, 0}, 0}, {2, "/dev/pts/7", true},
-                           {ReadingKind::ByReductions, "0001", "0040"}, "/tmp/r.KLV", 43, true, "", 900});
-  text += journal.Capture({{{2026, 12, 17, 9, 7, 0}, 0}, {2, "", true}, {}, "/tmp/x.KLV", 3, false, "sem resposta", 5000});
+  text += journal.Capture({{{2026, 12, 17, 9, 6, 0}, 0},
+                           {2, "/dev/pts/7", true},
+                           {ReadingKind::ByReductions, "0001", "0040"},
+                           "/tmp/r.KLV",
+                           43,
+                           true,
+                           "",
+                           900});
+  text +=
+      journal.Capture({{{2026, 12, 17, 9, 7, 0}, 0}, {2, "", true}, {}, "/tmp/x.KLV", 3, false, "sem resposta", 5000});
 
-  EXPECT_EQ(text.rfind("# provex, diário aberto em 2026-12-17 09:05:07.042\nport 1\nhandshake dsr\n# 2026-12-17 09:05:07.042 Com1 /dev/pts/7 DSR/DTS 12 ms\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("# provex, diário aberto em 2026-12-17 09:05:07.042\nport 1\nhandshake dsr\n# 2026-12-17 "
+                       "09:05:07.042 Com1 /dev/pts/7 DSR/DTS 12 ms\n",
+                       0),
+            0u)
+      << text;
   const ParseResult parsed = ParseScript(text, "journal.ecf");
   ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].Text() << "\n" << text;
   const auto& s = parsed.script.steps;
   std::vector<StepKind> kinds;
   for (const auto& step : s) kinds.push_back(step.kind);
   const StepKind P = StepKind::Port, H = StepKind::Handshake, R = StepKind::Raw;
-  EXPECT_EQ(kinds, (std::vector<StepKind>{P, H, R, P, H, R, P, H, R, P, H, R, P, H, R, P, H, P, H, R, P, H,
-                                          StepKind::Capture, P, H}));
+  EXPECT_EQ(kinds, (std::vector<StepKind>{
+                       P, H, R, P, H, R, P, H, R, P, H, R, P, H, R, P, H, P, H, R, P, H, StepKind::Capture, P, H}));
   EXPECT_EQ(s[5].bytes, kEsc + ".01CAF\xC9 \\}");
   EXPECT_EQ(s[6].port, 2);
   EXPECT_TRUE(s[7].xonXoff);
   // Every recorded reply passes its own expectation, and only its own.
-  const std::vector<std::pair<int, ExchangeResult>> replies = {
-      {2, Reply(".+0000004196}")}, {5, Reply(".-0004Cupom n\xE3o aberto}")}, {8, Reply("", O::Silent)},
-      {11, Reply("x(y)}")}, {14, Reply(".+00\x01half", O::Unterminated)}, {19, Reply(std::string(255, 'x'), O::Cut)}};
+  const std::vector<std::pair<int, ExchangeResult>> replies = {{2, Reply(".+0000004196}")},
+                                                               {5, Reply(".-0004Cupom n\xE3o aberto}")},
+                                                               {8, Reply("", O::Silent)},
+                                                               {11, Reply("x(y)}")},
+                                                               {14, Reply(".+00\x01half", O::Unterminated)},
+                                                               {19, Reply(std::string(255, 'x'), O::Cut)}};
   for (const auto& [index, result] : replies) {
     EXPECT_TRUE(Judge(s[index].expectations, result).ok) << s[index].source;
     EXPECT_FALSE(Judge(s[index].expectations, Reply(".-0006}")).ok) << s[index].source;

@@ -17,7 +17,8 @@ using O = ExchangeResult::Outcome;
 const std::string kEsc(1, ecf::kEsc);
 
 JournalRow Exchange(const std::string& command, O outcome, const std::string& reply, const std::string& error = {}) {
-  JournalExchange entry{{{2026, 12, 17, 9, 5, 7}, 42}, {1, "/dev/ttyUSB0", false}, command, {outcome, reply, error}, 12};
+  JournalExchange entry{
+      {{2026, 12, 17, 9, 5, 7}, 42}, {1, "/dev/ttyUSB0", false}, command, {outcome, reply, error}, 12};
   return RowOf(entry);
 }
 
@@ -27,8 +28,14 @@ TEST(SessionView, StatusTitleAndTroubleOfEachKindOfRow) {
     std::string title, status;
     bool trouble;
   };
-  JournalCapture whole{{{2026, 12, 17, 9, 6, 0}, 0}, {2, "", true}, {capture::ReadingKind::ByReductions, "0001", "0040"},
-                       "/tmp/a.KLV", 43, true, "", 900};
+  JournalCapture whole{{{2026, 12, 17, 9, 6, 0}, 0},
+                       {2, "", true},
+                       {capture::ReadingKind::ByReductions, "0001", "0040"},
+                       "/tmp/a.KLV",
+                       43,
+                       true,
+                       "",
+                       900};
   JournalCapture stopped = whole;
   stopped.whole = false;
   stopped.lines = 3;
@@ -39,7 +46,8 @@ TEST(SessionView, StatusTitleAndTroubleOfEachKindOfRow) {
        true},
       {Exchange(kEsc + ".17}", O::Reply, ".-0003}"), "17 Abrir cupom fiscal", "erro -0003", true},
       // The printer's message reaches the status, its control bytes shown, never run.
-      {Exchange(kEsc + ".17}", O::Reply, ".-0003\x1B[2J\nx}"), "17 Abrir cupom fiscal", "erro -0003: \\e[2J\\x0Ax", true},
+      {Exchange(kEsc + ".17}", O::Reply, ".-0003\x1B[2J\nx}"), "17 Abrir cupom fiscal", "erro -0003: \\e[2J\\x0Ax",
+       true},
       {Exchange(kEsc + ".17}", O::Silent, ""), "17 Abrir cupom fiscal", "sem resposta", true},
       {Exchange(kEsc + ".17}", O::Unterminated, ".+00"), "17 Abrir cupom fiscal", "resposta sem \"}\"", true},
       {Exchange(kEsc + ".17}", O::Cut, std::string(255, 'x')), "17 Abrir cupom fiscal",
@@ -68,10 +76,22 @@ TEST(SessionView, SearchByNumberOrText) {
     bool opened, refused;
   };
   const Case cases[] = {
-      {"", true, true},           {"   ", true, true},        {"17", true, false},     {"Esc.01", false, true},
-      {" esc.17 ", true, false},  {"1", false, true},         {"7", false, false},     {"cupom", true, true},
-      {"NÃO ABERTO", false, true}, {"não aberto", false, true}, {"café", false, true},  {"ttyusb0", true, true},
-      {"4196", true, false},      {"sucesso", true, false},   {"09:05:07", true, true}, {"nada disso", false, false},
+      {"", true, true},
+      {"   ", true, true},
+      {"17", true, false},
+      {"Esc.01", false, true},
+      {" esc.17 ", true, false},
+      {"1", false, true},
+      {"7", false, false},
+      {"cupom", true, true},
+      {"NÃO ABERTO", false, true},
+      {"não aberto", false, true},
+      {"café", false, true},
+      {"ttyusb0", true, true},
+      {"4196", true, false},
+      {"sucesso", true, false},
+      {"09:05:07", true, true},
+      {"nada disso", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

@@ -21,10 +21,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavo::Ending;
 using tavo::CaptureEngine;
 using tavo::CaptureRequest;
 using tavo::CaptureResult;
+using tavo::Ending;
 using tavo::ReadingType;
 
 const std::string kEsc(1, ecf::kEsc);
@@ -133,8 +133,8 @@ class EngineTest : public ::testing::Test {
   }
 
   std::string Closing(ReadingType type) const {
-    return std::string(tavo::kClosingLineLead) + (fs::absolute(drive).lexically_normal() / tavo::CaptureFileName(type)).string() +
-           tavo::kClosingLineTail;
+    return std::string(tavo::kClosingLineLead) +
+           (fs::absolute(drive).lexically_normal() / tavo::CaptureFileName(type)).string() + tavo::kClosingLineTail;
   }
 
   fs::path drive;
@@ -313,7 +313,8 @@ TEST_F(EngineTest, EscInMidReadingInterruptsAndKeepsWhatCame) {
   const CaptureResult r = Run(Request(ReadingType::ByReductions, "1", "9"));
   EXPECT_EQ(r.end, Ending::Stopped);
   EXPECT_EQ(r.ExitStatus(), 5);
-  EXPECT_EQ(link.sent, (std::vector<std::string>{kEsc + ".1500010009#}", kEsc + ".++}", kEsc + ".41N}", kEsc + ".41N}"}));
+  EXPECT_EQ(link.sent,
+            (std::vector<std::string>{kEsc + ".1500010009#}", kEsc + ".++}", kEsc + ".41N}", kEsc + ".41N}"}));
   EXPECT_EQ(ReadBytes(drive / "LEITURA.MFR"), CrLfJoined({"", "   INICIO", "   L1", "   L2"}));
   EXPECT_EQ(r.messages, (std::vector<std::string>{"Leitura interrompida a pedido."}));
   EXPECT_EQ(details.back(), "O arquivo " + r.filePath + " tem 4 linhas.");

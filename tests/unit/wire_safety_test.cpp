@@ -95,12 +95,10 @@ TEST(WireSafety, AListBuiltFromAnUnsafeTextIsRefusedByItsName) {
     const char* button;
     const char* list;
   };
-  for (const Case& c : {Case{9, "EdDescricao09", "BtAplicar09", "EdIndicador09"},
-                        Case{10, "EdTexto10", "BtAplica10", "EdFinaliza10"},
-                        Case{33, "EdCodigo33", "BtAplicar33", "EdDescricao33"},
-                        Case{38, "EdLegenda38", "BtAplicar38", "EdDescricao38"},
-                        Case{39, "EdLegenda39", "Button1", "EdDescricao39"},
-                        Case{47, "EdLegenda47", "BtAplicar46", "EdDescricao47"}}) {
+  for (const Case& c :
+       {Case{9, "EdDescricao09", "BtAplicar09", "EdIndicador09"}, Case{10, "EdTexto10", "BtAplica10", "EdFinaliza10"},
+        Case{33, "EdCodigo33", "BtAplicar33", "EdDescricao33"}, Case{38, "EdLegenda38", "BtAplicar38", "EdDescricao38"},
+        Case{39, "EdLegenda39", "Button1", "EdDescricao39"}, Case{47, "EdLegenda47", "BtAplicar46", "EdDescricao47"}}) {
     SCOPED_TRACE(c.list);
     PanelRecord record = StartRecord();
     record.SetText(c.source, "A}" + std::string(1, kEsc) + ".14N");
@@ -128,7 +126,7 @@ TEST(WireSafety, ReadingValuesMustBeWhatTheyClaim) {
       {14, "", "EdData", "14/12/2023", true},
       {14, "", "EdData", "29/02/2024", true},
       {14, "", "EdData", "31/02/2023", false},
-      {14, "", "EdData", "1/2/2023", false},   // parses as a date, but the command copies by position
+      {14, "", "EdData", "1/2/2023", false},  // parses as a date, but the command copies by position
       {14, "", "EdData", "14/12/23", false},
       {14, "", "EdData", "  /  /    ", false},
       {14, "", "EdData", "14-12-2023", false},
