@@ -13,6 +13,7 @@
 #include "commands/selection.h"
 #include "commands/wire_safety.h"
 #include "platform/process/stop_signals.h"
+#include "platform/vcl/event_pace.h"
 #include "platform/vcl/message_box.h"
 #include "protocol/formatters.h"
 
@@ -71,7 +72,8 @@ void BenchCapture::Run(int port) {
   took.start();
   ecf::capture::SerialReadingLink link(exchange_);
   ecf::capture::CaptureHooks hooks;
-  hooks.betweenLines = [] { QCoreApplication::processEvents(); };  // "&Cancela" and the rest of the window
+  vcl::EventPace pace;
+  hooks.betweenLines = [&pace] { pace.Between(); };  // "&Cancela" and the rest of the window
   hooks.stopRequested = [this] { return stopRequested_ || ecf::process::StopSignalled(); };
   hooks.lineWritten = [this](const std::string& line) { emit LineCaptured(FromCp1252(line)); };
   hooks.errorReply = [this](const std::string& text) { emit ErrorReply(FromCp1252(text)); };

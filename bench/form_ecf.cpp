@@ -145,9 +145,6 @@ FormECF::FormECF(ecf::SerialLinkBinding& link, QWidget* parent)
   connect(timer1_, &QTimer::timeout, this, &FormECF::Timer1Timer);
   timer1_->start();
 
-  // The other two windows, made after the main one, hidden until asked for.
-  formAjuda_ = new FormAjuda(this);
-  formSobre_ = new FormSobre(this);
   InstallCaptureHooks();
   InstallHelp();
   InstallSession();
@@ -156,6 +153,19 @@ FormECF::FormECF(ecf::SerialLinkBinding& link, QWidget* parent)
 }
 
 FormECF::~FormECF() { vcl::ClearMainForm(this); }
+
+FormAjuda* FormECF::Ajuda() {
+  if (!formAjuda_) {
+    formAjuda_ = new FormAjuda(this);
+    formAjuda_->SetCommandSource([this] { return currentCommand_; });
+  }
+  return formAjuda_;
+}
+
+FormSobre* FormECF::Sobre() {
+  if (!formSobre_) formSobre_ = new FormSobre(this);
+  return formSobre_;
+}
 
 void FormECF::BuildRegions() {
   portArea_ = new PortArea(this);
@@ -327,14 +337,14 @@ void FormECF::closeEvent(QCloseEvent* event) {
 }
 
 void FormECF::BtKalvoClick() {
-  formSobre_->SetJournalText(JournalText());
-  formSobre_->exec();
+  Sobre()->SetJournalText(JournalText());
+  Sobre()->exec();
   vcl::ReturnToMainForm();
 }
 
 void FormECF::AJUDAClick() {
   // The capture button's own page, whatever command is selected.
-  formAjuda_->ShowPage("53");
+  Ajuda()->ShowPage("53");
 }
 
 // ---- port area ----------------------------------------------------------------

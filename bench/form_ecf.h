@@ -5,6 +5,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "commands/panel_record.h"
 #include "protocol/exchange.h"
 #include "script/journal_entry.h"
+#include "script/journal_reader.h"
 
 class QLabel;
 class QMenu;
@@ -66,8 +68,10 @@ class FormECF : public QWidget {
 
   Palette& CommandPalette() { return *palette_; }
   ParameterPanels& Panels() { return *panels_; }
-  FormSobre* Sobre() const { return formSobre_; }
-  FormAjuda* Ajuda() const { return formAjuda_; }
+  // The two other windows are made when first asked for: the start-up
+  // builds only what the first paint shows.
+  FormSobre* Sobre();
+  FormAjuda* Ajuda();
   HelpIndexMenu* HelpIndex() const { return ajudaTotal_; }  // AjudaTotal
   // Every exchange of "&Executa" goes to this journal (none when null; not
   // owned). The status bar names its file for a few seconds at start, the
@@ -77,7 +81,9 @@ class FormECF : public QWidget {
   Journal* CommandJournal() const { return journal_; }
   // "Diário da sessão": every exchange and capture of the session as a row
   // (form_ecf_session.cpp), made with the window and shown when asked for.
-  SessionWindow* Diario() const { return diario_; }
+  // "Diário da sessão", made when first asked for; the rows that came
+  // before are handed to it then.
+  SessionWindow* Diario();
   // A reading capture is running (bench_capture.h).
   bool CaptureRunning() const;
   // How the last capture ended (Whole before any).
@@ -125,6 +131,7 @@ class FormECF : public QWidget {
   void InstallCaptureHooks();
   void InstallHelp();
   void InstallSession();
+  void AddSessionRow(ecf::script::JournalRow row);
   // An exchange or a capture that has ended: into the journal (when there
   // is one) and the session window's rows.
   void Record(const ecf::script::JournalExchange& entry);
@@ -196,10 +203,11 @@ class FormECF : public QWidget {
   QTimer* timer1_ = nullptr;
   QMenu* menuAjuda_ = nullptr;
   HelpIndexMenu* ajudaTotal_ = nullptr;
-  FormAjuda* formAjuda_ = nullptr;  // children of the main window, living as long
+  FormAjuda* formAjuda_ = nullptr;  // made when first asked for; children of the main window, living as long
   FormSobre* formSobre_ = nullptr;
   Journal* journal_ = nullptr;
   SessionWindow* diario_ = nullptr;
+  std::deque<ecf::script::JournalRow> rowsBeforeDiario_;  // at most the session window's own bound
   QToolButton* btDiario_ = nullptr;
 };
 

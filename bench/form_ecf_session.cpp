@@ -13,6 +13,7 @@
 #include "bench/form_ecf.h"
 #include "bench/journal.h"
 #include "bench/look.h"
+#include "bench/session_model.h"
 #include "bench/session_window.h"
 #include "bench/text_boundary.h"
 #include "platform/vcl/bevel_panel.h"
@@ -54,9 +55,6 @@ void PlaceBeside(QWidget& window, const QRect& bench) {
 }  // namespace
 
 void FormECF::InstallSession() {
-  diario_ = new SessionWindow(this);
-  connect(diario_, &SessionWindow::SendAgainRequested, this, &FormECF::SendAgain);
-
   barra_->SetTrailingRoom(kDiarioWidth);
   btDiario_ = new QToolButton(barra_);
   btDiario_->setObjectName(QStringLiteral("BtDiario"));
@@ -74,23 +72,44 @@ void FormECF::InstallSession() {
   connect(ctrlD, &QShortcut::activated, this, &FormECF::BtDiarioClick);
 }
 
+SessionWindow* FormECF::Diario() {
+  if (!diario_) {
+    diario_ = new SessionWindow(this);
+    connect(diario_, &SessionWindow::SendAgainRequested, this, &FormECF::SendAgain);
+    for (ecf::script::JournalRow& row : rowsBeforeDiario_) diario_->Add(std::move(row));
+    rowsBeforeDiario_.clear();
+  }
+  return diario_;
+}
+
+void FormECF::AddSessionRow(ecf::script::JournalRow row) {
+  if (diario_) {
+    diario_->Add(std::move(row));
+    return;
+  }
+  // Past the window's bound its oldest rows would go first: so here.
+  if (rowsBeforeDiario_.size() >= kMaxSessionRows) rowsBeforeDiario_.pop_front();
+  rowsBeforeDiario_.push_back(std::move(row));
+}
+
 void FormECF::BtDiarioClick() {
-  if (!diario_->isVisible()) PlaceBeside(*diario_, frameGeometry());
-  diario_->show();
-  diario_->raise();
-  diario_->activateWindow();
+  SessionWindow* diario = Diario();
+  if (!diario->isVisible()) PlaceBeside(*diario, frameGeometry());
+  diario->show();
+  diario->raise();
+  diario->activateWindow();
 }
 
 void FormECF::Record(const ecf::script::JournalExchange& entry) {
   if (journal_)
     if (const QString trouble = journal_->Write(entry); !trouble.isEmpty()) barra_->SetPanelText(2, trouble);
-  diario_->Add(ecf::script::RowOf(entry));
+  AddSessionRow(ecf::script::RowOf(entry));
 }
 
 void FormECF::Record(const ecf::script::JournalCapture& entry) {
   if (journal_)
     if (const QString trouble = journal_->Write(entry); !trouble.isEmpty()) barra_->SetPanelText(2, trouble);
-  diario_->Add(ecf::script::RowOf(entry));
+  AddSessionRow(ecf::script::RowOf(entry));
 }
 
 void FormECF::SendAgain(const std::string& command) {

@@ -24,14 +24,12 @@ std::string TwoDigits(int number) {
 }  // namespace
 
 void FormECF::InstallHelp() {
-  formAjuda_->SetCommandSource([this] { return currentCommand_; });
-
   ajudaTotal_ = new HelpIndexMenu(this);
   // An index item shows its page without touching CurrentCommand, so that
   // "&Executa" still runs the command the window has selected.
-  connect(ajudaTotal_, &HelpIndexMenu::PageChosen, this,
-          [this](int number) { formAjuda_->ShowPage(TwoDigits(number)); });
-  connect(ajudaTotal_, &HelpIndexMenu::TextSizeChosen, formAjuda_, &FormAjuda::SetTextSize);
+  connect(ajudaTotal_, &HelpIndexMenu::PageChosen, this, [this](int number) { Ajuda()->ShowPage(TwoDigits(number)); });
+  connect(ajudaTotal_, &HelpIndexMenu::TextSizeChosen, this,
+          [this](ecf::HelpTextSize size) { Ajuda()->SetTextSize(size); });
   connect(palette_->BtAjuda(), &QToolButton::clicked, this, &FormECF::BtAjudaClick);
 
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -47,7 +45,7 @@ void FormECF::BtAjudaClick() {
   ajudaTotal_->popup(button->parentWidget()->mapToGlobal(button->pos() + QPoint(30, -10)));
 }
 
-void FormECF::HelpOfSelection() { formAjuda_->ShowHelp(); }
+void FormECF::HelpOfSelection() { Ajuda()->ShowHelp(); }
 
 void FormECF::HelpIndexAtMouse() { ajudaTotal_->popup(QCursor::pos()); }
 

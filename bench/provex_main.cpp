@@ -1,7 +1,6 @@
 // provex: the command test bench.
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -9,11 +8,10 @@
 #include "bench/command_line.h"
 #include "bench/form_ecf.h"
 #include "bench/journal.h"
+#include "bench/provex_start.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/process/stop_signals.h"
-#include "platform/vcl/app_icon.h"
 #include "platform/vcl/display_check.h"
-#include "platform/vcl/translations.h"
 
 namespace {
 
@@ -73,12 +71,8 @@ int main(int argc, char** argv) {
   }
   vcl::ExitClearlyWithoutDisplay("provex", kNoDisplay, 1);
   QApplication app(argc, argv);  // takes Qt's own arguments out
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.talonex.provex"));
   vcl::DisplayOpened();
-  vcl::LoadQtPortuguese();  // Qt's own texts (context menus) in Portuguese
-  vcl::UseApplicationIcon();
-  QApplication::setApplicationName(QStringLiteral("Talonex"));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  bench::SetUpProvexApplication();
 
   std::vector<std::string> args;
   const QStringList rest = QCoreApplication::arguments();
@@ -118,6 +112,7 @@ int main(int argc, char** argv) {
       form.close();
     });
   }
+  bench::UseIconAfterFirstPaint(form);
   form.show();
   const int status = app.exec();
   if (ecf::process::StopSignalled() && form.LastCaptureEnding() == ecf::capture::Ending::Stopped)

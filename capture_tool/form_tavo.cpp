@@ -96,7 +96,7 @@ TFormTavo::TFormTavo(ecf::PrinterLinkBinding& link, QWidget* parent) : QDialog(p
 
   tavo::CaptureHooks hooks;
   hooks.processEvents = [this] {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pace_.Between();
     RestartWait();  // the next request goes out
   };
   hooks.stopRequested = [this] { return stopCheck_ && stopCheck_(); };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture_tool/capture_engine.h"
+#include "platform/vcl/event_pace.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -88,6 +89,7 @@ class TFormTavo : public QDialog {
 
  private:
   std::unique_ptr<tavo::CaptureEngine> engine_;
+  vcl::EventPace pace_;  // the window's events between the lines
   tavo::CaptureResult result_;
   std::string driveDir_;
   bool capturing_ = false;

@@ -6,8 +6,11 @@
 #   CuteCom            (a Qt serial terminal from Debian).
 # Each program is started ROUNDS times (default 15, after one warm-up round
 # that is not counted), the three taking turns; medians are compared with
-# the targets: provex within 2.0 times the bare window and at most 0.7 times
-# CuteCom in time, at most half of CuteCom's peak memory.
+# the targets: provex within 1.5 times the bare window and at most 0.7 times
+# CuteCom in time, at most half of CuteCom's peak memory. With
+# PROVEX_BEFORE=PATH an earlier provex takes its turn as well. The load average
+# is printed at the start and at the end: other work on the machine slows
+# every program, and the medians shrug off only part of it.
 #
 #   benchmarks/startup/startup_benchmark.sh [BUILD_DIR] [ROUNDS]
 #
@@ -61,15 +64,22 @@ cd "$work"
 
 names=(provex bare_window cutecom)
 commands=("$provex --emulate" "$work/bare_window" "cutecom")
+# PROVEX_BEFORE=PATH: another provex (an earlier build) takes its turn too.
+if [[ -n ${PROVEX_BEFORE:-} ]]; then
+  names+=(provex_before)
+  commands+=("$PROVEX_BEFORE --emulate")
+fi
+count=${#names[@]}
 probe() {  # prints map_ms painted_ms peak_kib
   # shellcheck disable=SC2086
   "$work/window_probe" 20000 150 -- $1 2>>"$work/probe.log"
 }
 
-for i in 0 1 2; do probe "${commands[$i]}" >/dev/null || true; done  # warm-up: caches, fonts
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+for ((i = 0; i < count; ++i)); do probe "${commands[$i]}" >/dev/null || true; done  # warm-up: caches, fonts
 for ((r = 0; r < rounds; ++r)); do
-  for k in 0 1 2; do
-    i=$(((k + r) % 3))  # the three take turns at going first
+  for ((k = 0; k < count; ++k)); do
+    i=$(((k + r) % count))  # they take turns at going first
     if out=$(probe "${commands[$i]}"); then
       echo "$out" >>"$work/${names[$i]}.txt"
     else
@@ -83,6 +93,7 @@ done
 median() {  # column N of a file
   sort -n -k"$2","$2" "$1" | awk -v c="$2" '{v[NR]=$c} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'
 }
+echo "load average $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 printf '%-12s %14s %16s %14s   (%d launches each, medians)\n' "program" "mapped (ms)" "painted (ms)" "peak (MiB)" "$rounds"
 declare -A painted peak
 for n in "${names[@]}"; do
@@ -97,6 +108,10 @@ done
 verdict() { awk -v a="$1" -v b="$2" -v limit="$3" -v what="$4" 'BEGIN {
   r = a / b; printf "%-44s %5.2f (target at most %.1f) %s\n", what, r, limit, (r <= limit ? "met" : "NOT met") }'; }
 echo
-verdict "${painted[provex]}" "${painted[bare_window]}" 2.0 "time, provex / bare Qt 6 window:"
+verdict "${painted[provex]}" "${painted[bare_window]}" 1.5 "time, provex / bare Qt 6 window:"
 verdict "${painted[provex]}" "${painted[cutecom]}" 0.7 "time, provex / CuteCom:"
 verdict "${peak[provex]}" "${peak[cutecom]}" 0.5 "peak memory, provex / CuteCom:"
+if [[ -n ${PROVEX_BEFORE:-} ]]; then
+  awk -v a="${painted[provex_before]}" -v b="${painted[bare_window]}" \
+    'BEGIN { printf "%-44s %5.2f\n", "time, the earlier provex / bare Qt 6 window:", a / b }'
+fi
