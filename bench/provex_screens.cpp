@@ -26,7 +26,9 @@
 #include "emulator/fronts.h"
 #include "platform/link_setup/link_setup.h"
 #include "platform/link_setup/program_options.h"
+#include "platform/vcl/message_box.h"
 #include "platform/vcl/translations.h"
+#include "protocol/line_text.h"
 #include "protocol/text_cp1252.h"
 
 namespace {
@@ -68,6 +70,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Talonex"));
   vcl::LoadQtPortuguese();
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // Offscreen nobody can answer a message box, which would wait for ever:
+  // each is told on standard error and answered with its safe default (No
+  // to a question, such as replacing the day's capture file).
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    vcl::SetMessageHandler([](const vcl::MessageRequest& request) {
+      QString text = request.text;
+      if (!request.detail.isEmpty()) text += QLatin1Char(' ') + request.detail;
+      std::fprintf(stderr, "provex_screens: mensagem: %s\n", ecf::TerminalText(text.toStdString()).c_str());
+      return request.buttons == vcl::MessageButtons::YesNo ? vcl::MessageAnswer::No : vcl::MessageAnswer::Ok;
+    });
   // The printer options go to the shared parser; the steps keep their order.
   std::vector<std::string> args, linkArgs;
   const QStringList all = QCoreApplication::arguments().mid(1);

@@ -1,11 +1,14 @@
 // Every program answers -h, --help, -V and --version with exit 0 and no
 // display, every ecfctl command answers --help, and a bad option ends with
 // exit 2 and one line that names it and says where to look.
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 namespace {
 
 using ecf::test::ProgramRun;
+using ecf::test::RunSetup;
 
 // No display at all: help, version and a refused option must not need one.
 ProgramRun RunProgram(const char* path, const std::vector<std::string>& args) {
@@ -103,6 +107,31 @@ TEST(CommandLineConvention, ScreenshotWithoutADisplay) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(QFileInfo(QString::fromStdString(picture)).size() > 0);
+}
+
+// Offscreen nobody answers a message box: provex_screens tells it on
+// standard error and answers No, so that asking to replace the day's
+// capture file neither waits for ever nor replaces it.
+TEST(CommandLineConvention, ScreenshotAnswersNoToAQuestionNobodyCanSee) {
+  QTemporaryDir dir;
+  RunSetup setup;
+  setup.workingDirectory = dir.path();
+  const std::vector<std::string> capture = {"53", "Tavo1=1", "--send", "--grab", "x.png"};
+  const ProgramRun first = RunProgram(PROVEX_SCREENS_PATH, capture, setup);
+  ASSERT_TRUE(first.finished);
+  const QStringList days = QDir(dir.path()).entryList({QStringLiteral("*.KLV")}, QDir::Files);
+  ASSERT_EQ(days.size(), 1) << first.err;
+  const std::string day = dir.filePath(days[0]).toStdString();
+  { std::ofstream(day, std::ios::binary | std::ios::trunc) << "earlier\r\n"; }
+
+  const ProgramRun again = RunProgram(PROVEX_SCREENS_PATH, capture, setup);
+  ASSERT_TRUE(again.finished);
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.err.find("provex_screens: mensagem: O arquivo " + days[0].toStdString() + " j\xC3\xA1 existe."),
+            std::string::npos)
+      << again.err;
+  std::ifstream in(day, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier\r\n");
 }
 
 // One option, one meaning, one message: a bad value of a shared option is
