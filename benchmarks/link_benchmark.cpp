@@ -39,6 +39,7 @@
 
 #include "benchmarks/bench_support.h"
 #include "benchmarks/our_loop.h"
+#include "benchmarks/timed_block.h"
 #include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serkalvo/serkalvo_link.h"
@@ -67,28 +68,10 @@ using Samples = std::vector<double>;
 
 using Ours = bench_support::OurLoop;
 
-// One block of round trips, each timed on its own: the machine may be busy
-// with other work, and the medians shrug off the round trips it delayed.
 template <typename Side>
 bool Block(const std::string& device, const std::string& command, const std::string& expected, Samples& samples,
            Samples& blocks) {
-  Side side(device);
-  if (!side.Ok()) return false;
-  for (int i = 0; i < kWarmUp; ++i) side.RoundTrip(command);
-  QElapsedTimer clock, whole;
-  whole.start();
-  for (int i = 0; i < kRoundTripsPerBlock; ++i) {
-    clock.start();
-    const bool ok = side.RoundTrip(command);
-    const double ns = static_cast<double>(clock.nsecsElapsed());
-    if (!ok || side.Reply() != expected) {
-      std::fprintf(stderr, "a round trip failed or read other bytes: \"%s\"\n", side.Reply().c_str());
-      return false;
-    }
-    samples.push_back(ns);
-  }
-  blocks.push_back(static_cast<double>(whole.nsecsElapsed()) / kRoundTripsPerBlock);
-  return true;
+  return bench_support::TimedBlock<Side>(device, command, expected, {kWarmUp, kRoundTripsPerBlock}, samples, &blocks);
 }
 
 struct Run {

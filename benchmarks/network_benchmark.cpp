@@ -49,6 +49,7 @@
 
 #include "benchmarks/bench_support.h"
 #include "benchmarks/our_loop.h"
+#include "benchmarks/timed_block.h"
 #include "benchmarks/raw_loop.h"
 #include "emulator/fronts.h"
 #include "platform/serial/line.h"
@@ -157,21 +158,7 @@ class Ours : public bench_support::OurLoop {
 
 template <typename Side, typename Where>
 bool Block(const Where& where, const std::string& command, const std::string& expected, Samples& samples) {
-  Side side(where);
-  if (!side.Ok()) return false;
-  for (int i = 0; i < kWarmUp; ++i) side.RoundTrip(command);
-  QElapsedTimer clock;
-  for (int i = 0; i < kRoundTripsPerBlock; ++i) {
-    clock.start();
-    const bool ok = side.RoundTrip(command);
-    const double ns = static_cast<double>(clock.nsecsElapsed());
-    if (!ok || side.Reply() != expected) {
-      std::fprintf(stderr, "a round trip failed or read other bytes: \"%s\"\n", side.Reply().c_str());
-      return false;
-    }
-    samples.push_back(ns);
-  }
-  return true;
+  return bench_support::TimedBlock<Side>(where, command, expected, {kWarmUp, kRoundTripsPerBlock}, samples);
 }
 
 enum Side { kOursRfc, kRawRfc, kOursTcp, kRawTcp, kOursPty, kRawPty, kSides };
