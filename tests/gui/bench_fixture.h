@@ -76,6 +76,17 @@ class BenchWindow : public ::testing::Test {
   // Leaves the box that has the focus as the Tab key does.
   void Tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
   void PressExecuta() { QTest::mouseClick(Find<QWidget>("BtEnvia"), Qt::LeftButton); }
+  // The sale panel (Esc01) filled with two CAFÉ at 3,50, T01: a command
+  // with an accent in it, not yet sent.
+  void FillSale() {
+    Select("Esc01");
+    Type("EdCodigo", "123");
+    Type("EdQtde", "2");
+    Type("EdUnitario", "350");
+    Type("EdTotal", "700");
+    Type("EdDescricao", QString::fromUtf8("CAFÉ"));
+    Type("EdTributacao", "T01");
+  }
   QString FocusName() const {
     const QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();

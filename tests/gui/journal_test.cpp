@@ -25,13 +25,7 @@ namespace {
 class JournalWindow : public BenchWindow {
  protected:
   void Sell() {
-    Select("Esc01");
-    Type("EdCodigo", "123");
-    Type("EdQtde", "2");
-    Type("EdUnitario", "350");
-    Type("EdTotal", "700");
-    Type("EdDescricao", QString::fromUtf8("CAFÉ"));
-    Type("EdTributacao", "T01");
+    FillSale();
     PressExecuta();
   }
   QString StatusHint() const { return Find<vcl::StatusBar>("ECFBarra")->PanelText(2); }

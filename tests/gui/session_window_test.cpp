@@ -55,15 +55,6 @@ class Session : public BenchWindow {
     return cells;
   }
   void SelectRow(int row) { Diario().Table()->selectRow(row); }
-  void Sell() {
-    Select("Esc01");
-    Type("EdCodigo", "123");
-    Type("EdQtde", "2");
-    Type("EdUnitario", "350");
-    Type("EdTotal", "700");
-    Type("EdDescricao", QString::fromUtf8("CAFÉ"));
-    Type("EdTributacao", "T01");
-  }
 
   QTemporaryDir dir;
   QString previousDir;
@@ -114,7 +105,7 @@ TEST_F(Session, TheDetailShowsTheExchangeByteForByte) {
   OpenPort(1);
   Select("Esc17");
   ExecuteAndWaitForRow();
-  Sell();
+  FillSale();
   ExecuteAndWaitForRow();
   SelectRow(1);
   const QString detail = Diario().DetailText();
@@ -137,7 +128,7 @@ TEST_F(Session, SearchAndErrorsOnly) {
   OpenPort(1);
   Select("Esc17");
   ExecuteAndWaitForRow();
-  Sell();
+  FillSale();
   ExecuteAndWaitForRow();
   Select("Esc17");
   ExecuteAndWaitForRow();  // an error: the coupon is open
@@ -173,7 +164,7 @@ TEST_F(Session, SavedRowsReplayWithEcfctlRun) {
   OpenPort(1);
   Select("Esc17");
   ExecuteAndWaitForRow();
-  Sell();
+  FillSale();
   ExecuteAndWaitForRow();
   Select("Esc17");
   ExecuteAndWaitForRow();
