@@ -11,6 +11,35 @@
 #include "capture/line_file.h"
 
 namespace ecf::script {
+namespace {
+
+// Reads `fd` to its end, appending to `text`, and closes it: "" or why not.
+// Past `most` bytes it stops with `tooBig` (a device that never ends, a
+// file that grows while read); on any failure `text` is left empty.
+std::string ReadToEnd(int fd, std::size_t most, const std::string& tooBig, std::string& text) {
+  char chunk[65536];
+  std::string why;
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+      text.append(chunk, static_cast<std::size_t>(got));
+      if (text.size() > most) {
+        why = tooBig;
+        break;
+      }
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      why = std::strerror(errno);
+      break;
+    }
+  }
+  close(fd);
+  if (!why.empty()) text.clear();
+  return why;
+}
+
+}  // namespace
 
 std::string ReadScriptFile(const std::string& path, std::string& text) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -23,26 +52,8 @@ std::string ReadScriptFile(const std::string& path, std::string& text) {
   text.clear();
   if (S_ISREG(about.st_mode) && static_cast<std::size_t>(about.st_size) <= kMaxScriptBytes)
     text.reserve(static_cast<std::size_t>(about.st_size) + 1);
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got > 0) {
-      text.append(chunk, static_cast<std::size_t>(got));
-      if (text.size() > kMaxScriptBytes) {
-        close(fd);
-        text.clear();
-        return "passa de " + std::to_string(kMaxScriptBytes >> 20) + " MiB; não é um roteiro";
-      }
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const std::string why = std::strerror(errno);
-      close(fd);
-      return why;
-    }
-  }
-  close(fd);
-  return "";
+  return ReadToEnd(fd, kMaxScriptBytes, "passa de " + std::to_string(kMaxScriptBytes >> 20) + " MiB; não é um roteiro",
+                   text);
 }
 
 std::string ReadRegularFile(const std::string& path, std::size_t most, std::string& text) {
@@ -61,27 +72,7 @@ std::string ReadRegularFile(const std::string& path, std::size_t most, std::stri
     return "passa de " + std::to_string(most >> 20) + " MiB";
   }
   text.reserve(static_cast<std::size_t>(about.st_size));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got > 0) {
-      text.append(chunk, static_cast<std::size_t>(got));
-      if (text.size() > most) {  // grew while read
-        close(fd);
-        text.clear();
-        return "passa de " + std::to_string(most >> 20) + " MiB";
-      }
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const std::string why = std::strerror(errno);
-      close(fd);
-      text.clear();
-      return why;
-    }
-  }
-  close(fd);
-  return "";
+  return ReadToEnd(fd, most, "passa de " + std::to_string(most >> 20) + " MiB", text);  // it may grow while read
 }
 
 std::string FileIdentity(const std::string& path) {
