@@ -96,6 +96,9 @@ bool NetworkLine::IsOpen() const { return socket_ != nullptr; }
 bool NetworkLine::ModemLines() const { return session_ && session_->DtrOn(); }
 
 void NetworkLine::Close() {
+  // A write that failed on a hung-up connection, or Qt seeing the end
+  // first, would leave the server's last words unread.
+  if (negotiating_) HearLeft();
   if (socket_) {
     socket_->abort();
     socket_.reset();
@@ -287,7 +290,11 @@ bool NetworkLine::Negotiate(int baud, const QDeadlineTimer& deadline) {
   if (!SendOwed()) return IsOpen() ? false : closedAtOnce();
   // The server's answers, until the set-up's purge is answered or the
   // option refused. Data that comes meanwhile is from before any command.
-  std::array<char, 512> data{};
+  negotiating_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{negotiating_};
   for (;;) {
     const auto comPort = session_->ComPort();
     if (comPort == ComPortSession::Option::Refused) break;
@@ -296,9 +303,7 @@ bool NetworkLine::Negotiate(int baud, const QDeadlineTimer& deadline) {
     const long got = ReadRaw(raw_.data(), raw_.size(), deadline, ended);
     if (got < 0) return ended ? closedAtOnce() : false;
     if (got > 0) {
-      const std::size_t kept = Decode(raw_.data(), static_cast<std::size_t>(got), data.data());
-      const std::size_t take = std::min(kept, kHeardChars - std::min(kHeardChars, heard_.size()));
-      heard_.append(data.data(), take);
+      Hear(raw_.data(), static_cast<std::size_t>(got));
       if (!SendOwed()) return IsOpen() ? false : closedAtOnce();
       continue;
     }
@@ -328,6 +333,28 @@ bool NetworkLine::Negotiate(int baud, const QDeadlineTimer& deadline) {
 
 std::size_t NetworkLine::Decode(const char* bytes, std::size_t size, char* into) {
   return session_->Receive(bytes, size, into, owed_);
+}
+
+void NetworkLine::Hear(const char* bytes, std::size_t size) {
+  std::array<char, sizeof raw_> data{};
+  const std::size_t kept = Decode(bytes, std::min(size, data.size()), data.data());
+  heard_.append(data.data(), std::min(kept, kHeardChars - std::min(kHeardChars, heard_.size())));
+}
+
+void NetworkLine::HearLeft() {
+  if (!socket_ || !session_) return;
+  // Qt's buffer, then the socket's, until nothing is left or enough is heard.
+  const int fd = static_cast<int>(socket_->socketDescriptor());
+  std::array<char, sizeof raw_> bytes{};
+  while (heard_.size() < kHeardChars) {
+    long got = -1;
+    if (socket_->bytesAvailable() > 0)
+      got = static_cast<long>(socket_->read(bytes.data(), static_cast<qint64>(bytes.size())));
+    else if (fd >= 0)
+      got = static_cast<long>(::recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT));
+    if (got <= 0) break;
+    Hear(bytes.data(), static_cast<std::size_t>(got));
+  }
 }
 
 long NetworkLine::ReadRaw(char* into, std::size_t room, const QDeadlineTimer& deadline, bool& ended) {

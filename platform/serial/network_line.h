@@ -80,6 +80,12 @@ class NetworkLine : public Line {
   bool SendOwed();
   // Takes telnet bytes through the session; their data goes to `into`.
   std::size_t Decode(const char* bytes, std::size_t size, char* into);
+  // Keeps the data of telnet bytes that came during the set-up, up to a
+  // message's worth.
+  void Hear(const char* bytes, std::size_t size);
+  // What the server sent and nobody read yet, heard without waiting: a
+  // server that hangs up during the set-up often says why just before.
+  void HearLeft();
 
   std::unique_ptr<QTcpSocket> socket_;
   std::optional<netport::PortUrl> url_;
@@ -87,7 +93,8 @@ class NetworkLine : public Line {
   std::string owed_;                                  // telnet bytes for the server not sent yet
   std::string outgoing_;                              // a command with its 0xFF doubled
   std::array<char, 512> raw_{};
-  std::string heard_;  // data that came while opening, for a message
+  std::string heard_;         // data that came while opening, for a message
+  bool negotiating_ = false;  // the set-up runs: its words are heard before the connection closes
   int boundMs_ = kOpenWaitMs;
 };
 
