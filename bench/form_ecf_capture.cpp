@@ -56,8 +56,8 @@ void FormECF::EdTavoIniEnter() { TakeRangeMask(*panels_, record_, "EdTavoIni"); 
 void FormECF::EdTavoFimEnter() { TakeRangeMask(*panels_, record_, "EdTavoFim"); }
 
 void FormECF::InstallCaptureHooks() {
-  if (QWidget* box = panels_->Control("EdTavoIni")) new EnterHook(box, [this] { EdTavoIniEnter(); });
-  if (QWidget* box = panels_->Control("EdTavoFim")) new EnterHook(box, [this] { EdTavoFimEnter(); });
+  panels_->WhenBuilt("EdTavoIni", [this](QWidget* box) { new EnterHook(box, [this] { EdTavoIniEnter(); }); });
+  panels_->WhenBuilt("EdTavoFim", [this](QWidget* box) { new EnterHook(box, [this] { EdTavoFimEnter(); }); });
 
   capture_ = new BenchCapture(record_, exchange_, this);
   connect(capture_, &BenchCapture::BoxChanged, this,

@@ -44,33 +44,71 @@ bool IsLeaving(const QFocusEvent* event) {
 }  // namespace
 
 ParameterPanels::ParameterPanels(QWidget* area, const QRect& panelRect, ecf::PanelRecord& record, QWidget* form)
-    : QObject(area), record_(record), form_(form) {
+    : QObject(area), record_(record), form_(form), panelSize_(panelRect.size()) {
   for (const ecf::PanelDef& def : ecf::AllPanels()) {
     auto* panel = new QWidget(area);
     panel->setObjectName(QString::fromStdString(def.name));
     panel->setGeometry(panelRect);
-    std::map<std::string, QWidget*> widgets;
-    std::map<std::string, QButtonGroup*> groups;
-    QWidget* previous = nullptr;
-    for (const ecf::ControlDef& c : def.controls) {
-      QWidget* w = Build(c, panel);
-      widgets[c.name] = w;
-      controls_[c.name] = w;
-      if (c.kind == ecf::ControlKind::Radio) {
-        QButtonGroup*& group = groups[c.group];
-        if (!group) group = new QButtonGroup(panel);
-        group->addButton(static_cast<QRadioButton*>(w));
-      }
-      if (previous) QWidget::setTabOrder(previous, w);
-      previous = w;
-    }
-    LayOutPanel(panel, def, widgets, panelRect.size());
     panel->hide();
     panels_[def.name] = panel;
+    unbuilt_[def.name] = &def;
+    for (const ecf::ControlDef& c : def.controls) panelOfControl_[c.name] = def.name;
   }
-  Refresh();
-  for (const ecf::PanelDef& def : ecf::AllPanels())
-    for (const ecf::ControlDef& c : def.controls) Bind(c, controls_[c.name]);
+}
+
+void ParameterPanels::BuildPanel(const std::string& panelName) {
+  const auto it = unbuilt_.find(panelName);
+  if (it == unbuilt_.end()) return;
+  const ecf::PanelDef& def = *it->second;
+  unbuilt_.erase(it);
+  QWidget* panel = panels_.at(panelName);
+  std::map<std::string, QWidget*> widgets;
+  std::map<std::string, QButtonGroup*> groups;
+  std::vector<QWidget*> order;
+  for (const ecf::ControlDef& c : def.controls) {
+    QWidget* w = Build(c, panel);
+    widgets[c.name] = w;
+    controls_[c.name] = w;
+    if (c.kind == ecf::ControlKind::Radio) {
+      QButtonGroup*& group = groups[c.group];
+      if (!group) group = new QButtonGroup(panel);
+      group->addButton(static_cast<QRadioButton*>(w));
+    }
+    order.push_back(w);
+  }
+  LayOutPanel(panel, def, widgets, panelSize_);
+  // New widgets join the end of the window's Tab order; the controls go
+  // right after their panel instead, where they would be had the window
+  // made them. The panel takes no focus, so it lends itself a Tab stop
+  // for the moment of the move.
+  if (!order.empty()) {
+    const Qt::FocusPolicy policy = panel->focusPolicy();
+    panel->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(panel, order.front());
+    panel->setFocusPolicy(policy);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  }
+  for (const ecf::ControlDef& c : def.controls) {
+    Refresh(c.name);
+    Bind(c, widgets[c.name]);
+  }
+  for (const ecf::ControlDef& c : def.controls) {
+    const auto [first, last] = onBuilt_.equal_range(c.name);
+    for (auto hook = first; hook != last; ++hook) hook->second(widgets[c.name]);
+    onBuilt_.erase(first, last);
+  }
+}
+
+void ParameterPanels::BuildAll() {
+  while (!unbuilt_.empty()) BuildPanel(unbuilt_.begin()->first);
+}
+
+void ParameterPanels::WhenBuilt(const std::string& controlName, std::function<void(QWidget*)> onBuilt) {
+  const auto built = controls_.find(controlName);
+  if (built != controls_.end())
+    onBuilt(built->second);
+  else if (panelOfControl_.count(controlName))
+    onBuilt_.emplace(controlName, std::move(onBuilt));
 }
 
 QWidget* ParameterPanels::Build(const ecf::ControlDef& c, QWidget* panel) {
@@ -170,7 +208,9 @@ QWidget* ParameterPanels::Panel(const std::string& panelName) const {
   return it == panels_.end() ? nullptr : it->second;
 }
 
-QWidget* ParameterPanels::Control(const std::string& controlName) const {
+QWidget* ParameterPanels::Control(const std::string& controlName) {
+  const auto panel = panelOfControl_.find(controlName);
+  if (panel != panelOfControl_.end()) BuildPanel(panel->second);
   const auto it = controls_.find(controlName);
   return it == controls_.end() ? nullptr : it->second;
 }
@@ -183,6 +223,7 @@ void ParameterPanels::HideAll() {
 bool ParameterPanels::CorrectionPending() const { return failedBox_ && failedBox_->isVisible(); }
 
 void ParameterPanels::Show(const std::string& panelName) {
+  BuildPanel(panelName);
   if (QWidget* panel = Panel(panelName)) panel->show();
 }
 
@@ -192,8 +233,9 @@ void ParameterPanels::Refresh() {
 
 void ParameterPanels::Refresh(const std::string& controlName) {
   const ecf::ControlDef* c = ecf::FindControl(controlName);
-  QWidget* w = Control(controlName);
-  if (!c || !w) return;
+  const auto built = controls_.find(controlName);
+  if (!c || built == controls_.end()) return;  // an unbuilt control shows the record when it is built
+  QWidget* w = built->second;
   const bool wasRefreshing = refreshing_;
   refreshing_ = true;
   switch (c->kind) {

@@ -59,6 +59,10 @@ class BenchWindow : public ::testing::Test {
   template <class T = QWidget>
   T* Find(const QString& name) const {
     T* w = form->findChild<T*>(name);
+    if (!w) {  // a panel's controls are made when first needed
+      form->Panels().BuildAll();
+      w = form->findChild<T*>(name);
+    }
     EXPECT_NE(w, nullptr) << name.toStdString();
     return w;
   }

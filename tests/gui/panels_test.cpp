@@ -260,6 +260,41 @@ TEST_F(Panels, ListBuildersAppendAndMoveTheFocus) {
 namespace benchtest {
 namespace {
 
+// A panel's controls are made when it is first opened, yet Tab walks them
+// where the window would have had them all along: after "&Cancela", before
+// the capture log, in their panel's order, whichever panel was opened first.
+TEST_F(BenchWindow, TabOrderDoesNotDependOnWhichPanelWasOpenedFirst) {
+  const std::vector<ecf::PanelDef>& defs = ecf::AllPanels();
+  const auto focusChain = [](QWidget* window) {
+    QStringList names;
+    QWidget* w = window;
+    do {
+      if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty()) names << w->objectName();
+      w = w->nextInFocusChain();
+    } while (w != window && names.size() < 10000);
+    return names;
+  };
+  EXPECT_EQ(form->findChild<QWidget*>(QString::fromStdString(defs.front().controls.front().name)), nullptr)
+      << "panels are made as they are opened";
+  for (auto def = defs.rbegin(); def != defs.rend(); ++def) form->Panels().Show(def->name);
+  const QStringList lastFirst = focusChain(form.get());
+
+  RecordingLink link;
+  bench::FormECF other(link);
+  other.Panels().BuildAll();
+  const QStringList inOrder = focusChain(&other);
+  EXPECT_EQ(lastFirst, inOrder);
+
+  QStringList expected{"BtCancela"};
+  for (const ecf::PanelDef& def : defs)
+    for (const ecf::ControlDef& c : def.controls)
+expected << QString::fromStdString(c.name);
+  expected << "MemoTavo";
+  const int from = inOrder.indexOf("BtCancela");
+  ASSERT_GE(from, 0);
+  EXPECT_EQ(inOrder.mid(from, expected.size()), expected);
+}
+
 // The capture panel's groups and labels carry the names the system knows them by.
 TEST_F(BenchWindow, CapturePanelGroupsAndLabelsHaveTheirOwnNames) {
   Select(QStringLiteral("TAVO"));
