@@ -287,8 +287,7 @@ TEST_F(BenchWindow, TabOrderDoesNotDependOnWhichPanelWasOpenedFirst) {
 
   QStringList expected{"BtCancela"};
   for (const ecf::PanelDef& def : defs)
-    for (const ecf::ControlDef& c : def.controls)
-expected << QString::fromStdString(c.name);
+    for (const ecf::ControlDef& c : def.controls) expected << QString::fromStdString(c.name);
   expected << "MemoTavo";
   const int from = inOrder.indexOf("BtCancela");
   ASSERT_GE(from, 0);
