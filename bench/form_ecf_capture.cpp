@@ -75,8 +75,7 @@ void FormECF::InstallCaptureHooks() {
     memoTavo_->show();
     stopRequested_ = false;
     commandText_ = capture_->Command();
-    SetBusyCursor(true);
-    repaint();
+    SetBusyCursor(true);  // and the window painted as the capture starts
   });
   connect(capture_, &BenchCapture::LineCaptured, this, [this](const QString& line) { captureLog_->Append(line); });
   connect(capture_, &BenchCapture::ErrorReply, this,
@@ -86,9 +85,8 @@ void FormECF::InstallCaptureHooks() {
     for (int port = 1; port <= 5; ++port)
       if (QRadioButton* radio = portArea_->Com(port)) radio->setEnabled(true);
     memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SetBusyCursor(false);
     ecf_->setEnabled(true);
-    repaint();
+    SetBusyCursor(false);  // and the window painted as the capture ends
   });
   connect(capture_, &BenchCapture::Told, this, [this](const QString& text) { barra_->SetPanelText(2, text); });
   connect(capture_, &BenchCapture::Recorded, this, [this](const ecf::script::JournalCapture& entry) { Record(entry); });

@@ -31,6 +31,7 @@
 // carry into the other.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -357,6 +358,25 @@ int ProvexChild(const std::string& device, const std::string& end) {
   return form.LastCaptureEnding() == ecf::capture::Ending::Whole ? 0 : 1;
 }
 
+// The floor beside them: a bare Qt window (one label, the bench's size) that
+// starts, is painted on the screen and ends, reading nothing. No window
+// program can cost less than this.
+int BareWindowChild() {
+  int qtArgc = 1;
+  char name[] = "bare_window";
+  char* qtArgv[] = {name, nullptr};
+  QApplication app(qtArgc, qtArgv);
+  QLabel window(QStringLiteral("Qt"));
+  window.resize(627, 425);
+  window.show();
+  const Clock::time_point bound = Clock::now() + std::chrono::seconds(20);
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && Clock::now() < bound)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QApplication::processEvents();
+  window.close();
+  return window.windowHandle() && Clock::now() < bound ? 0 : 1;
+}
+
 struct Run {
   double cpu = -1;  // user and system time of the whole process, seconds
   double wall = 0;  // seconds
@@ -455,6 +475,7 @@ struct Contender {
   std::string file;     // the reading's file, in its folder
   long extraLines = 0;  // lines of the file besides the reading's (tavo's blank first line)
   std::vector<Run> runs;
+  bool floor = false;  // the bare window: reads nothing, writes no file
 };
 
 std::string LoadText() {
@@ -519,6 +540,7 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
         contenders.push_back({"provex, " + where, {selfPath, "--provex-child"}, env, "14122023.KLV", 0, {}});
       if (program == "tavo") contenders.push_back({"tavo, " + where, {tavo}, env, "LEITURA.MFR", 1, {}});
     }
+    contenders.push_back({"bare Qt window, " + where, {selfPath, "--bare-window-child"}, env, "", 0, {}, true});
   }
   int failed = 0;
   for (const long lines : sizes) {
@@ -547,7 +569,9 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
         QDir(QString::fromStdString(dir)).removeRecursively();
         QDir().mkpath(QString::fromStdString(dir));
         std::vector<std::string> args = c.args;
-        if (c.name == "ecfctl capture") {
+        if (c.floor) {
+          // nothing to read
+        } else if (c.name == "ecfctl capture") {
           args.insert(args.end(), {"--port", device, "--out", c.file, "15", "0001", end});
         } else if (c.args[0] == tavo) {
           args.insert(args.end(), {"--port", "1=" + device, "1", "0001", end});
@@ -555,7 +579,7 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
           args.insert(args.end(), {device, end});
         }
         Run run = RunChild(args, c.env, dir);
-        if (run.cpu >= 0 && CountLines(dir + "/" + c.file) != expected + c.extraLines) run.cpu = -1;
+        if (run.cpu >= 0 && !c.floor && CountLines(dir + "/" + c.file) != expected + c.extraLines) run.cpu = -1;
         if (run.cpu < 0) {
           std::fprintf(stderr, "capture_bench: %s failed at %ld lines\n", c.name.c_str(), expected);
           failed = 1;
@@ -582,7 +606,9 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
       if (c.name == "ecfctl capture") anchor = median;
       const auto [lo, hi] = std::minmax_element(perLine.begin(), perLine.end());
       char ratio[64] = "";
-      if (c.name != "ecfctl capture" && anchor > 0) {
+      if (c.floor && anchor > 0) {
+        std::snprintf(ratio, sizeof ratio, "  %.2f x ecfctl (the floor of any window)", median / anchor);
+      } else if (c.name != "ecfctl capture" && anchor > 0) {
         const bool isTavo = c.name.rfind("tavo", 0) == 0;
         const double target = isTavo ? kTavoTarget : kProvexTarget;
         std::snprintf(ratio, sizeof ratio, "  %.2f x ecfctl (target %.1f: %s)", median / anchor, target,
@@ -600,6 +626,7 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
 
 int main(int argc, char** argv) {
   if (argc == 4 && !std::strcmp(argv[1], "--provex-child")) return ProvexChild(argv[2], argv[3]);
+  if (argc == 2 && !std::strcmp(argv[1], "--bare-window-child")) return BareWindowChild();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   long lines = 100000;
   int modes = 0;  // 1 in-process, 2 serial, 0 both

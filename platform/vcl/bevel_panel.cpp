@@ -13,17 +13,28 @@ const QColor kHighlight(255, 255, 255);
 const QColor kShadow(128, 128, 128);
 const QColor kBorder(64, 64, 64);
 
+// A one-pixel line as a filled rectangle: the same pixels as a cosmetic
+// pen's line, at a fraction of the painter's cost (a window paints hundreds).
+void HorizontalLine(QPainter& p, int left, int right, int y, const QColor& color) {
+  p.fillRect(QRect(left, y, right - left + 1, 1), color);
+}
+void VerticalLine(QPainter& p, int x, int top, int bottom, const QColor& color) {
+  p.fillRect(QRect(x, top, 1, bottom - top + 1), color);
+}
+
+// One frame of one pixel around r: top and left in one colour, bottom and
+// right in the other (drawn last, so they take the corners they share).
+void Frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  HorizontalLine(p, r.left(), r.right(), r.top(), topLeft);
+  VerticalLine(p, r.left(), r.top(), r.bottom(), topLeft);
+  HorizontalLine(p, r.left(), r.right(), r.bottom(), bottomRight);
+  VerticalLine(p, r.right(), r.top(), r.bottom(), bottomRight);
+}
+
 // One bevel of one pixel around r; r shrinks by that pixel.
 void Frame3D(QPainter& p, QRect& r, Bevel bevel) {
   if (bevel == Bevel::None) return;
-  const QColor topLeft = bevel == Bevel::Raised ? kHighlight : kShadow;
-  const QColor bottomRight = bevel == Bevel::Raised ? kShadow : kHighlight;
-  p.setPen(topLeft);
-  p.drawLine(r.left(), r.top(), r.right(), r.top());
-  p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-  p.setPen(bottomRight);
-  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+  Frame(p, r, bevel == Bevel::Raised ? kHighlight : kShadow, bevel == Bevel::Raised ? kShadow : kHighlight);
   r.adjust(1, 1, -1, -1);
 }
 
@@ -76,8 +87,7 @@ void BevelPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QRect r = rect();
   if (borderSingle_) {
-    p.setPen(kBorder);
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    Frame(p, r, kBorder, kBorder);
     r.adjust(1, 1, -1, -1);
   }
   Frame3D(p, r, outer_);
