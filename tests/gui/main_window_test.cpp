@@ -81,6 +81,29 @@ TEST_F(MainWindow, PaletteButtonsStandOnTheirGrid) {
   EXPECT_EQ(form->findChild<QWidget*>("Esc32"), nullptr);
 }
 
+// A bevelled panel's edges pixel by pixel: the single border, then a raised
+// bevel and a lowered one inside it, the bottom and right edges of each
+// taking the corners they share with the top and left.
+TEST(BevelPanelLook, EdgesArePaintedPixelByPixel) {
+  vcl::BevelPanel panel;
+  panel.resize(8, 6);
+  panel.SetBorderSingle(true);
+  panel.SetBevels(vcl::Bevel::Lowered, vcl::Bevel::Raised);
+  const QImage image = panel.grab().toImage();
+  ASSERT_EQ(image.size(), QSize(8, 6));
+  const QColor border(64, 64, 64), light(255, 255, 255), shadow(128, 128, 128);
+  const struct {
+    int x, y;
+    QColor color;
+  } cases[] = {
+      {0, 0, border}, {7, 0, border}, {0, 5, border}, {7, 5, border}, {3, 0, border}, {0, 3, border},  // border
+      {1, 1, light},  {4, 1, light},  {1, 3, light},  {6, 4, shadow}, {3, 4, shadow}, {6, 2, shadow},  // raised
+      {6, 1, shadow}, {1, 4, shadow},                                                                  // its corners
+      {2, 2, shadow}, {4, 2, shadow}, {3, 3, light},  {5, 3, light},  {5, 2, light},  {2, 3, light},   // lowered
+  };
+  for (const auto& c : cases) EXPECT_EQ(image.pixelColor(c.x, c.y).rgb(), c.color.rgb()) << c.x << "," << c.y;
+}
+
 TEST_F(MainWindow, ImageButtons) {
   struct Image {
     const char* name;
