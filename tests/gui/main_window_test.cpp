@@ -1,5 +1,5 @@
 // The main window's look where it is fixed: title, size, regions, palette
-// buttons and image buttons, status bar, clock; the About box.
+// buttons and image buttons, a bevel's edges, status bar, clock; the About box.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
