@@ -11,7 +11,7 @@ namespace bench {
 
 void SetUpProvexApplication();
 
-// The application's icon (six sizes decoded and handed to the display)
+// The application's icon (six sizes handed to the display)
 // waits for the first paint of `window`: the user has the window sooner and
 // the icon a moment later.
 void UseIconAfterFirstPaint(QWidget& window);
