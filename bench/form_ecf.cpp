@@ -223,6 +223,17 @@ void FormECF::BuildRegions() {
   memoTavo_->setObjectName("MemoTavo");
   memoTavo_->setReadOnly(true);
   memoTavo_->setGeometry(kMemoTavoRect);
+  memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoTavo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoTavo_->hide();
+  captureLog_ = new vcl::CaptureLog(memoTavo_);
+}
+
+// The capture log's look, given when a capture first shows it: its font
+// costs the window's start-up a text layout for a memo still hidden.
+void FormECF::StyleCaptureLog() {
+  if (captureLogStyled_) return;
+  captureLogStyled_ = true;
   QFont courier(QStringLiteral("Courier New"));
   courier.setStyleHint(QFont::Monospace);
   courier.setPixelSize(12);
@@ -231,10 +242,6 @@ void FormECF::BuildRegions() {
   tavo.setColor(QPalette::Base, Qt::black);
   tavo.setColor(QPalette::Text, Qt::white);
   memoTavo_->setPalette(tavo);
-  memoTavo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memoTavo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memoTavo_->hide();
-  captureLog_ = new vcl::CaptureLog(memoTavo_);
 }
 
 void FormECF::BuildResponseArea() {

@@ -126,6 +126,7 @@ class FormECF : public QWidget {
  private:
   void BuildRegions();
   void BuildResponseArea();
+  void StyleCaptureLog();
   void Send();            // the second half of "&Executa"
   void RunCaptureRule();  // rule 53 of "&Executa": the reading capture
   void InstallCaptureHooks();
@@ -194,6 +195,7 @@ class FormECF : public QWidget {
   QPushButton* btCancela_ = nullptr;
   ParameterPanels* panels_ = nullptr;
   QPlainTextEdit* memoTavo_ = nullptr;
+  bool captureLogStyled_ = false;          // see StyleCaptureLog
   vcl::CaptureLog* captureLog_ = nullptr;  // feeds MemoTavo during a capture
   BenchCapture* capture_ = nullptr;
   vcl::BevelPanel* resposta_ = nullptr;

@@ -71,6 +71,7 @@ void FormECF::InstallCaptureHooks() {
     ecf_->setEnabled(false);
     if (QWidget* panel = panels_->Panel("PanelTavo")) panel->hide();
     captureLog_->Clear();
+    StyleCaptureLog();
     memoTavo_->setGeometry(kCaptureLogRect);
     memoTavo_->show();
     stopRequested_ = false;
