@@ -11,11 +11,12 @@
 // provex's stand-in: provex's own set-up, link, journal and window, then
 // TAVO, the range and "&Executa" once the window is painted, the window
 // closed at the end) and tavo's from its command line ("tavo 1 0001 END"),
-// both windows offscreen and on an Xvfb of the benchmark's own. For each it
-// prints the processor time per line of the WHOLE process (user and system
-// time from wait4, start-up and ending included, as `ecfctl capture` is
-// counted): the median of the rounds, their spread, the wall clock, and the
-// window's median against ecfctl's (targets: provex at most 1.3 times,
+// both windows offscreen and on an Xvfb of the benchmark's own, and beside
+// them the floor: a bare Qt window that starts, is painted and ends. For
+// each it prints the processor time per line of the WHOLE process (user and
+// system time from wait4, start-up and ending included, as `ecfctl capture`
+// is counted): the median of the rounds, their spread, the wall clock, and
+// the window's median against ecfctl's (targets: provex at most 1.3 times,
 // tavo at most 1.5 times), with the load average at the start and the end.
 //
 //   capture_bench --detail [--lines N] [--in-process | --serial] [--ecfctl PATH]
