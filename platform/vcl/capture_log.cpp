@@ -23,7 +23,7 @@ CaptureLog::CaptureLog(QPlainTextEdit* memo, bool leadingEmptyLine)
     : QObject(memo), memo_(memo), leadingEmptyLine_(leadingEmptyLine), timer_(new QTimer(this)) {
   timer_->setSingleShot(true);
   timer_->setInterval(kFlushMs);
-  connect(timer_, &QTimer::timeout, this, &CaptureLog::Flush);
+  connect(timer_, &QTimer::timeout, this, &CaptureLog::Paint);
   // A log keeps no undo history: it would hold every line once more.
   memo_->document()->setUndoRedoEnabled(false);
   sinceFlush_.start();
@@ -32,6 +32,8 @@ CaptureLog::CaptureLog(QPlainTextEdit* memo, bool leadingEmptyLine)
 void CaptureLog::Clear() {
   passing_ = false;
   pending_.clear();
+  kept_.clear();
+  whole_ = true;
   timer_->stop();
   dropped_ = 0;
   memo_->clear();
@@ -43,16 +45,46 @@ void CaptureLog::Append(const QString& line) {
   // A line that comes after a quiet spell shows at once; the lines of a
   // fast reading gather until the next paint is due.
   if (sinceFlush_.elapsed() >= kFlushMs)
-    Flush();
+    Paint();
   else if (!timer_->isActive())
     timer_->start();
+}
+
+int CaptureLog::TakePending() {
+  for (QString& line : pending_) kept_.push_back(std::move(line));
+  pending_.clear();
+  if (kept_.size() <= static_cast<std::size_t>(kKeptLines + kTrimSlack)) return 0;
+  const int drop = static_cast<int>(kept_.size()) - kKeptLines;
+  kept_.erase(kept_.begin(), kept_.begin() + drop);
+  dropped_ += drop;
+  return drop;
+}
+
+void CaptureLog::Paint() {
+  if (whole_ && pending_.size() < kStreamBatch) {
+    Flush();
+    return;
+  }
+  timer_->stop();
+  sinceFlush_.restart();
+  if (pending_.isEmpty()) return;
+  ClearPassing();
+  TakePending();
+  whole_ = false;
+  ShowKept(kept_.size() > static_cast<std::size_t>(kTailLines) ? kept_.size() - kTailLines : 0);
 }
 
 void CaptureLog::Flush() {
   timer_->stop();
   sinceFlush_.restart();
-  if (pending_.isEmpty()) return;
+  if (pending_.isEmpty() && whole_) return;
   ClearPassing();
+  if (!whole_) {
+    TakePending();
+    whole_ = true;
+    ShowKept(0);
+    return;
+  }
   QTextCursor cursor(memo_->document());
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
@@ -62,14 +94,28 @@ void CaptureLog::Flush() {
   if (!empty) cursor.insertBlock();
   cursor.insertText(pending_.join(QChar::ParagraphSeparator));
   cursor.endEditBlock();
-  pending_.clear();
-  Trim();
+  Trim(TakePending());
+  QScrollBar* bar = memo_->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
+
+void CaptureLog::ShowKept(std::size_t from) {
+  QStringList lines;
+  const long long above = dropped_ + static_cast<long long>(from);  // lines before those shown
+  if (above > 0)
+    lines.append(DroppedLinesNote(above));
+  else if (leadingEmptyLine_)
+    lines.append(QString());
+  for (std::size_t i = from; i < kept_.size(); ++i) lines.append(kept_[i]);
+  memo_->clear();
+  QTextCursor cursor(memo_->document());
+  cursor.insertText(lines.join(QChar::ParagraphSeparator));
   QScrollBar* bar = memo_->verticalScrollBar();
   bar->setValue(bar->maximum());
 }
 
 void CaptureLog::ShowPassing(const QString& line) {
-  Flush();
+  Paint();
   ClearPassing();
   QTextCursor cursor(memo_->document());
   cursor.movePosition(QTextCursor::End);
@@ -92,18 +138,15 @@ void CaptureLog::ClearPassing() {
   cursor.removeSelectedText();
 }
 
-void CaptureLog::Trim() {
+void CaptureLog::Trim(int drop) {
+  if (drop <= 0) return;
   QTextDocument* document = memo_->document();
-  const int head = leadingEmptyLine_ || dropped_ > 0 ? 1 : 0;  // the note (or empty) line stays
-  const int lines = document->blockCount() - head;
-  if (lines <= kKeptLines + kTrimSlack) return;
-  const int drop = lines - kKeptLines;
+  const int head = leadingEmptyLine_ || dropped_ > drop ? 1 : 0;  // the note (or empty) line stays
   QTextCursor cursor(document->findBlockByNumber(head));
   cursor.movePosition(QTextCursor::StartOfBlock);
   cursor.setPosition(document->findBlockByNumber(head + drop).position(), QTextCursor::KeepAnchor);
   cursor.beginEditBlock();
   cursor.removeSelectedText();
-  dropped_ += drop;
   QTextCursor note(document->firstBlock());
   if (head == 1) {
     note.movePosition(QTextCursor::StartOfBlock);

@@ -6,11 +6,19 @@
 // each line is still on the screen a moment after it came. The memo keeps
 // the last kKeptLines lines; earlier ones are in the capture's file, and
 // the first line of the memo says how many there were.
+//
+// A line put into the memo's text document costs some 13,000 instructions,
+// most of what a window pays for a line of a fast reading. When lines come
+// faster than anyone reads them (kStreamBatch or more at one paint), the
+// memo shows only the last kTailLines of them, which is all it has room
+// for; the kept lines are held aside and put into the memo whole by the
+// next Flush(), which a capture calls as it ends.
 #pragma once
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <deque>
 
 class QPlainTextEdit;
 class QTimer;
@@ -22,6 +30,8 @@ class CaptureLog : public QObject {
  public:
   static constexpr int kFlushMs = 40;
   static constexpr int kKeptLines = 10000;
+  static constexpr int kStreamBatch = 256;
+  static constexpr int kTailLines = 64;
 
   // Feeds `memo`; `firstLine` is the line the memo shows above the reading
   // (the capture tool's log starts with one empty line).
@@ -31,7 +41,11 @@ class CaptureLog : public QObject {
   void Clear();
   // A new line at the end; painted within kFlushMs.
   void Append(const QString& line);
-  // Everything pending goes into the memo now.
+  // What the timer does: the pending lines into the memo, or, while lines
+  // stream, the memo showing the last kTailLines.
+  void Paint();
+  // Everything pending goes into the memo now, and the memo holds every
+  // kept line again.
   void Flush();
   // A passing line under the last one (what a lasting wait is waiting
   // for), shown at once; the next line that comes, or ClearPassing, takes
@@ -39,16 +53,20 @@ class CaptureLog : public QObject {
   void ShowPassing(const QString& line);
   void ClearPassing();
   bool PassingShown() const { return passing_; }
-  // Lines dropped from the top because they are in the file.
+  // Kept lines dropped from the top because they are in the file.
   long long Dropped() const { return dropped_; }
   QPlainTextEdit* Memo() const { return memo_; }
 
  private:
-  void Trim();
+  int TakePending();  // pending lines into kept_; the lines dropped from its top
+  void Trim(int drop);
+  void ShowKept(std::size_t from);  // the memo anew: its head line and kept_ from `from`
 
   QPlainTextEdit* memo_;
   bool leadingEmptyLine_;
   QStringList pending_;
+  std::deque<QString> kept_;  // what the memo holds when whole
+  bool whole_ = true;         // the memo holds every kept line
   QTimer* timer_;
   QElapsedTimer sinceFlush_;
   long long dropped_ = 0;
