@@ -1,15 +1,16 @@
 #include "script/report.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "protocol/line_text.h"
 
 namespace ecf::script {
 namespace {
 
-void AppendNumber(std::string& out, long long number) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+// A number's digits in `room`.
+std::string_view Digits(long long number, char (&room)[24]) {
+  return std::string_view(room, static_cast<std::size_t>(std::to_chars(room, room + sizeof room, number).ptr - room));
 }
 
 }  // namespace
@@ -21,15 +22,32 @@ std::string FormatStepLine(const StepLine& step) {
 }
 
 void FormatStepLine(const StepLine& step, std::string& out) {
-  out.clear();
-  AppendNumber(out, step.number);
-  out.append(" ").append(step.file).append(":");
-  AppendNumber(out, step.line);
-  out.append(" ").append(step.sent).append(" -> ").append(step.reply).append(" ");
-  AppendNumber(out, step.ms);
-  out.append(" ms ").append(step.ok ? "ok" : "FAIL");
-  // What the script and the printer wrote may hold anything: it shows escaped.
-  if (!step.expected.empty()) AppendTerminalText(step.expected, out.append(" "));
+  // Laid out in one piece in the room `out` already has: a line a step.
+  char numberRoom[24], lineRoom[24], msRoom[24];
+  const std::string_view parts[] = {Digits(step.number, numberRoom),
+                                    " ",
+                                    step.file,
+                                    ":",
+                                    Digits(step.line, lineRoom),
+                                    " ",
+                                    step.sent,
+                                    " -> ",
+                                    step.reply,
+                                    " ",
+                                    Digits(step.ms, msRoom),
+                                    step.ok ? " ms ok" : " ms FAIL",
+                                    step.expected.empty() ? "" : " ",
+                                    step.expected};
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  out.resize(size);
+  char* at = out.data();
+  for (const std::string_view part : parts) {
+    if (part.empty()) continue;  // a view of nothing may point nowhere
+    std::memcpy(at, part.data(), part.size());
+    at += part.size();
+  }
+  // What the printer or the link said may hold anything: it shows escaped.
   if (!step.ok && !step.why.empty()) AppendTerminalText(step.why, out.append(": "));
 }
 

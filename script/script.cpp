@@ -25,6 +25,20 @@ bool StatusText(const std::string& text) {
   return true;
 }
 
+// A line's text without its indentation.
+std::string_view Unindented(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  return line.substr(start);
+}
+
+bool IsExpectLine(std::string_view source) {
+  return source.compare(0, 6, "expect") == 0 && (source.size() == 6 || IsBlank(source[6]));
+}
+
+// A line that ends the step before it: neither blank, nor a comment, nor an expect line.
+bool StartsStep(std::string_view source) { return !source.empty() && source[0] != '#' && !IsExpectLine(source); }
+
 }  // namespace
 
 void Step::Clear() {
@@ -51,25 +65,25 @@ StepReader::StepReader(std::string_view text, std::string file, bool splitAction
   if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;  // a byte order mark some editors write
 }
 
+std::string_view StepReader::LineAt(std::size_t at, std::size_t& next) const {
+  // A line ends at LF, CR LF or a lone CR: an editor that writes CR alone
+  // must not make one step of several lines.
+  std::size_t end = text_.find('\n', at);
+  if (end == std::string_view::npos) end = text_.size();
+  if (const std::size_t cr = text_.substr(0, end).find('\r', at); cr != std::string_view::npos) end = cr;
+  next =
+      end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2 : end + 1;
+  return text_.substr(at, end - at);
+}
+
 bool StepReader::Next(Step& step) {
   bool have = false;  // a step is read, and its expect lines follow
   bool canExpect = false;
   while (at_ < text_.size()) {
-    // A line ends at LF, CR LF or a lone CR: an editor that writes CR alone
-    // must not make one step of several lines.
-    std::size_t end = text_.find('\n', at_);
-    if (end == std::string_view::npos) end = text_.size();
-    if (const std::size_t cr = text_.substr(0, end).find('\r', at_); cr != std::string_view::npos) end = cr;
-    const std::size_t next =
-        end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2
-                                                                                                     : end + 1;
-    const std::string_view line = text_.substr(at_, end - at_);
-
-    std::size_t start = 0;
-    while (start < line.size() && IsBlank(line[start])) ++start;
-    const std::string_view source = line.substr(start);
-    const bool expect = source.compare(0, 6, "expect") == 0 && (source.size() == 6 || IsBlank(source[6]));
-    if (have && !source.empty() && source[0] != '#' && !expect) return true;  // the next step's line: read it next time
+    std::size_t next = 0;
+    const std::string_view source = Unindented(LineAt(at_, next));
+    const bool expect = IsExpectLine(source);
+    if (have && StartsStep(source)) return true;  // the next step's line: read it next time
     at_ = next;
     ++line_;
     if (source.find('\0') != std::string_view::npos) {
@@ -101,6 +115,42 @@ bool StepReader::Next(Step& step) {
       canExpect = false;
     }
   }
+  return have;
+}
+
+bool StepReader::NextBlock(std::string_view& block, int& line) {
+  // Blank lines and comments read as nothing; one holding a NUL is an
+  // error, and starts a block, as does an expect line with no step before it.
+  std::size_t next = 0;
+  while (at_ < text_.size()) {
+    const std::string_view source = Unindented(LineAt(at_, next));
+    if ((!source.empty() && source[0] != '#') || source.find('\0') != std::string_view::npos) break;
+    at_ = next;
+    ++line_;
+  }
+  if (at_ >= text_.size()) return false;
+  const std::size_t start = at_;
+  line = line_ + 1;
+  LineAt(at_, next);  // the first line whatever it is, then up to the next step's
+  do {
+    at_ = next;
+    ++line_;
+  } while (at_ < text_.size() && !StartsStep(Unindented(LineAt(at_, next))));
+  block = text_.substr(start, at_ - start);
+  return true;
+}
+
+bool StepReader::ReadBlock(std::string_view block, int line, Step& step) {
+  const std::string_view text = text_;
+  const std::size_t at = at_;
+  const int lineNow = line_;
+  text_ = block;  // read from its start: no byte order mark is passed over here
+  at_ = 0;
+  line_ = line - 1;
+  const bool have = Next(step);
+  text_ = text;
+  at_ = at;
+  line_ = lineNow;
   return have;
 }
 
