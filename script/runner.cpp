@@ -57,7 +57,7 @@ std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, c
         if (std::string refusal = OutputRefusal(step.file, paths); !refusal.empty())
           stepErrors.push_back(where() + refusal);
       if (step.kind != StepKind::Command) continue;
-      if (HasTrait(ParseCommandNumber(step.number), kCapturedReading)) {
+      if (kept->capturedReading) {
         stepErrors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
         continue;
       }

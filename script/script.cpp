@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 #include "protocol/frames.h"
@@ -33,7 +34,8 @@ std::string_view Unindented(std::string_view line) {
 }
 
 bool IsExpectLine(std::string_view source) {
-  return source.compare(0, 6, "expect") == 0 && (source.size() == 6 || IsBlank(source[6]));
+  return source.size() >= 6 && source[0] == 'e' && std::memcmp(source.data(), "expect", 6) == 0 &&
+         (source.size() == 6 || IsBlank(source[6]));
 }
 
 // A line that ends the step before it: neither blank, nor a comment, nor an expect line.
@@ -66,14 +68,25 @@ StepReader::StepReader(std::string_view text, std::string file, bool splitAction
 }
 
 std::string_view StepReader::LineAt(std::size_t at, std::size_t& next) const {
+  // The line a block ends at is the next block's first: found once.
+  if (at == lastLine_.at) {
+    next = lastLine_.next;
+    return text_.substr(at, lastLine_.end - at);
+  }
   // A line ends at LF, CR LF or a lone CR: an editor that writes CR alone
   // must not make one step of several lines.
-  std::size_t end = text_.find('\n', at);
-  if (end == std::string_view::npos) end = text_.size();
-  if (const std::size_t cr = text_.substr(0, end).find('\r', at); cr != std::string_view::npos) end = cr;
+  const char* const start = text_.data() + at;
+  const std::size_t left = text_.size() - at;
+  std::size_t length = left;
+  if (const void* lf = std::memchr(start, '\n', left))
+    length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+  if (const void* cr = std::memchr(start, '\r', length))
+    length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+  const std::size_t end = at + length;
   next =
       end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2 : end + 1;
-  return text_.substr(at, end - at);
+  lastLine_ = {at, end, next};
+  return text_.substr(at, length);
 }
 
 bool StepReader::Next(Step& step) {
@@ -144,13 +157,16 @@ bool StepReader::ReadBlock(std::string_view block, int line, Step& step) {
   const std::string_view text = text_;
   const std::size_t at = at_;
   const int lineNow = line_;
+  const FoundLine lastLine = lastLine_;
   text_ = block;  // read from its start: no byte order mark is passed over here
   at_ = 0;
   line_ = line - 1;
+  lastLine_ = {};
   const bool have = Next(step);
   text_ = text;
   at_ = at;
   line_ = lineNow;
+  lastLine_ = lastLine;
   return have;
 }
 
@@ -303,7 +319,16 @@ bool SplitActions(std::string_view text, std::vector<std::string>& words, std::s
   while (i < text.size()) {
     while (i < text.size() && IsBlank(text[i])) ++i;
     if (i == text.size()) break;
-    std::string word;
+    // A word without quotes is taken whole.
+    std::size_t end = i;
+    while (end < text.size() && !IsBlank(text[end]) && text[end] != '"' && text[end] != '\'') ++end;
+    if (end == text.size() || IsBlank(text[end])) {
+      words.emplace_back(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    std::string word(text.substr(i, end - i));
+    i = end;
     while (i < text.size() && !IsBlank(text[i])) {
       const char c = text[i];
       if (c != '"' && c != '\'') {

@@ -118,6 +118,10 @@ class StepReader {
   // The line that starts at `at`, without its line end; `next` is where
   // the following one starts.
   std::string_view LineAt(std::size_t at, std::size_t& next) const;
+  struct FoundLine {
+    std::size_t at = std::string_view::npos, end = 0, next = 0;
+  };
+  mutable FoundLine lastLine_;  // the line LineAt found last
   bool ReadStepLine(std::string_view source, Step& step);
   bool Expect(std::string_view rest, Step& step);
   bool ReadExpectation(std::string_view rest, Expectation& expectation);

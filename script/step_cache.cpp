@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "commands/catalogue.h"
 #include "protocol/line_text.h"
 #include "script/escapes.h"
 #include "script/judge.h"
@@ -28,6 +29,8 @@ StepCache::Kept* StepCache::Read(StepReader& reader, std::string_view block, int
   if (!reader.ReadBlock(block, line, kept.step)) return nullptr;
   kept.expected = ExpectedText(kept.step.expectations);
   kept.expectedShown = TerminalText(kept.expected);
+  kept.capturedReading =
+      kept.step.kind == StepKind::Command && HasTrait(ParseCommandNumber(kept.step.number), kCapturedReading);
   if (kept.step.kind == StepKind::Raw) {
     kept.outcome.command.text = kept.step.bytes;
     kept.shown = EncodeRaw(kept.step.bytes);
@@ -53,7 +56,12 @@ void StepCache::Compose(Kept& kept, const Clock& clock) {
   kept.outcome = ComposeFromActions(kept.step.number, actions, fixed);
   const Composition& command = kept.outcome.command;
   kept.shown.clear();
-  EncodeRaw(command.text + command.continuation, kept.shown);
+  // A blank at either end of the whole shows escaped: the two halves are
+  // shown as one.
+  if (command.continuation.empty())
+    EncodeRaw(command.text, kept.shown);
+  else
+    EncodeRaw(command.text + command.continuation, kept.shown);
   kept.when = when;
   kept.composed = true;
 }

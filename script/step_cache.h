@@ -25,9 +25,10 @@ constexpr std::size_t kMaxKeptSteps = 16384;
 class StepCache {
  public:
   struct Kept {
-    Step step;                  // its line is the block's last asked for
-    std::string expected;       // its expectations as a verdict names them ("" for none)
-    std::string expectedShown;  // the same, escaped for a step line
+    Step step;                     // its line is the block's last asked for
+    std::string expected;          // its expectations as a verdict names them ("" for none)
+    std::string expectedShown;     // the same, escaped for a step line
+    bool capturedReading = false;  // a command step of the reading that only a capture step may run
     // What a command or raw step sends, and how a step line shows it. A
     // composition is a function of the command, its actions and the clock:
     // composed again only when the clock has moved on since.
