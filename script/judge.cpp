@@ -94,7 +94,7 @@ std::string ExpectedText(const std::vector<Expectation>& expectations) {
   std::string expected;
   for (const Expectation& e : expectations) {
     if (!expected.empty()) expected += ", ";
-    expected += "expect " + e.text;
+    expected.append("expect ").append(e.text);
   }
   return expected;
 }

@@ -61,7 +61,7 @@ std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, c
         stepErrors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
         continue;
       }
-      StepCache::Compose(*kept, clock);
+      steps.Compose(*kept, clock);
       const ComposeOutcome& composed = kept->outcome;
       if (composed.exitCode != 0)
         stepErrors.push_back(where() + composed.message);
@@ -152,7 +152,7 @@ const ExchangeResult& ScriptRunner::Send(const std::string& text, const std::str
 bool ScriptRunner::Exchange(const std::string& file, StepCache::Kept& kept) {
   const Step& step = kept.step;
   if (step.kind == StepKind::Command) {
-    StepCache::Compose(kept, clock_);
+    steps_.Compose(kept, clock_);
     if (kept.outcome.exitCode != 0)  // the clock moved a preset the dry run saw pass: nothing is sent
       return Report(file, step, "", "(not sent)", {}, {false, "", "", kept.outcome.message});
   }
@@ -162,7 +162,7 @@ bool ScriptRunner::Exchange(const std::string& file, StepCache::Kept& kept) {
   const auto took = Clock::now() - start;
   const bool ok = Holds(step.expectations, result, why_);
   ShowReply(result, replyShown_);
-  return Report(file, step, kept.shown, replyShown_, took, {ok, kept.expected, kept.expectedShown, why_});
+  return Report(file, step, kept.shown, replyShown_, took, {ok, kept.expected, kept.ExpectedShown(), why_});
 }
 
 // The reading through the capture engine to the step's file (or a

@@ -1,7 +1,5 @@
 #include "script/step_cache.h"
 
-#include <vector>
-
 #include "commands/catalogue.h"
 #include "protocol/line_text.h"
 #include "script/escapes.h"
@@ -18,17 +16,27 @@ bool SameTime(const DateTime& a, const DateTime& b) {
 }  // namespace
 
 StepCache::Kept* StepCache::Read(StepReader& reader, std::string_view block, int line) {
-  if (const auto found = known_.find(block); found != known_.end()) {
-    Kept& kept = found->second->kept;
-    kept.step.line = line;
-    return &kept;
+  Entry* const before = last_;
+  last_ = nullptr;
+  // Steps mostly come in the order they came last time (the run follows
+  // its dry run; a script repeats): the block that followed the one before
+  // is compared first, and only a different one is hashed.
+  Entry* entry = before && before->next && before->next->block == block ? before->next : nullptr;
+  if (!entry) {
+    if (const auto found = known_.find(block); found != known_.end()) entry = found->second.get();
+    if (entry && before) before->next = entry;
   }
-  auto entry = std::make_unique<Entry>();
+  if (entry) {
+    last_ = entry;
+    entry->kept.step.line = line;
+    return &entry->kept;
+  }
+  auto made = std::make_unique<Entry>();
   const std::size_t errors = reader.Errors().size();
-  Kept& kept = entry->kept;
+  Kept& kept = made->kept;
   if (!reader.ReadBlock(block, line, kept.step)) return nullptr;
   kept.expected = ExpectedText(kept.step.expectations);
-  kept.expectedShown = TerminalText(kept.expected);
+  if (std::string shown = TerminalText(kept.expected); shown != kept.expected) kept.escapedExpected = std::move(shown);
   kept.capturedReading =
       kept.step.kind == StepKind::Command && HasTrait(ParseCommandNumber(kept.step.number), kCapturedReading);
   if (kept.step.kind == StepKind::Raw) {
@@ -36,13 +44,18 @@ StepCache::Kept* StepCache::Read(StepReader& reader, std::string_view block, int
     kept.shown = EncodeRaw(kept.step.bytes);
   }
   if (reader.Errors().size() != errors) {
-    unkept_ = std::move(entry);
+    unkept_ = std::move(made);
     return &unkept_->kept;
   }
-  if (known_.size() >= kMaxKeptSteps) known_.clear();
-  entry->block = block;
-  const std::string_view key = entry->block;  // the entry's own text, which never moves
-  return &known_.emplace(key, std::move(entry)).first->second->kept;
+  if (known_.size() >= kMaxKeptSteps) {
+    known_.clear();  // every entry, and with them every link between two
+  } else if (before) {
+    before->next = made.get();
+  }
+  made->block = block;
+  const std::string_view key = made->block;  // the entry's own text, which never moves
+  last_ = made.get();
+  return &known_.emplace(key, std::move(made)).first->second->kept;
 }
 
 void StepCache::Compose(Kept& kept, const Clock& clock) {
@@ -50,10 +63,9 @@ void StepCache::Compose(Kept& kept, const Clock& clock) {
   if (kept.composed && SameTime(kept.when, when)) return;
   SettableClock fixed;
   fixed.Set(when);
-  std::vector<std::string> actions;
   std::string error;
-  SplitActions(kept.step.ActionText(), actions, error);  // the reader has checked them
-  kept.outcome = ComposeFromActions(kept.step.number, actions, fixed);
+  SplitActions(kept.step.ActionText(), actions_, error);  // the reader has checked them
+  kept.outcome = ComposeFromActions(kept.step.number, actions_, fixed);
   const Composition& command = kept.outcome.command;
   kept.shown.clear();
   // A blank at either end of the whole shows escaped: the two halves are

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "commands/clock.h"
 #include "commands/compose_actions.h"
@@ -27,7 +28,7 @@ class StepCache {
   struct Kept {
     Step step;                     // its line is the block's last asked for
     std::string expected;          // its expectations as a verdict names them ("" for none)
-    std::string expectedShown;     // the same, escaped for a step line
+    std::string escapedExpected;   // the same escaped for a step line, "" when it shows as it stands
     bool capturedReading = false;  // a command step of the reading that only a capture step may run
     // What a command or raw step sends, and how a step line shows it. A
     // composition is a function of the command, its actions and the clock:
@@ -36,6 +37,9 @@ class StepCache {
     std::string shown;
     bool composed = false;
     DateTime when;
+
+    // What it expects, as a step line shows it.
+    std::string_view ExpectedShown() const { return escapedExpected.empty() ? expected : escapedExpected; }
   };
 
   // The step of `block` from `reader`'s NextBlock, its first line `line`:
@@ -44,17 +48,20 @@ class StepCache {
   // Valid until the next Read.
   Kept* Read(StepReader& reader, std::string_view block, int line);
   // A command step composed at the clock's time (see Kept).
-  static void Compose(Kept& kept, const Clock& clock);
+  void Compose(Kept& kept, const Clock& clock);
 
   std::size_t Size() const { return known_.size(); }
 
  private:
   struct Entry {
-    std::string block;  // the key's text
+    std::string block;      // the key's text
+    Entry* next = nullptr;  // the kept block read after this one last time
     Kept kept;
   };
   std::unordered_map<std::string_view, std::unique_ptr<Entry>> known_;
-  std::unique_ptr<Entry> unkept_;  // the last block read with errors
+  Entry* last_ = nullptr;             // the kept block read last, if it was kept
+  std::unique_ptr<Entry> unkept_;     // the last block read with errors
+  std::vector<std::string> actions_;  // a step's actions split, kept to reuse their room
 };
 
 }  // namespace ecf::script
