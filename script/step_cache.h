@@ -18,8 +18,8 @@
 
 namespace ecf::script {
 
-// Steps kept at once (some 1.3 KB each with their composition, about 20 MiB
-// at most): a run of up to this many distinct steps reads and composes each
+// Steps kept at once (some 1.1 KB each with their composition, under 20 MiB
+// in all): a run of up to this many distinct steps reads and composes each
 // once, on the dry run; beyond it the kept ones are let go and read again.
 constexpr std::size_t kMaxKeptSteps = 16384;
 
