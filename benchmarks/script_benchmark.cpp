@@ -7,8 +7,8 @@
 // ecfctl run's own code, in this process, their step lines going to a file:
 // one repeats the same four steps, so a composition is reused; in the
 // other every step differs (its item's code, price and text, the message,
-// the customer's number), so every step is composed on the dry run and
-// again as it runs. Beside them the same bytes, composed beforehand, go out
+// the customer's number), so every step is read and composed afresh on
+// the dry run. Beside them the same bytes, composed beforehand, go out
 // through the raw loop and through the bench's link library with the
 // command exchange. The sides take turns in every round, each going first
 // in turn; rounds alternate pinned (this thread and the emulated printer's

@@ -2,10 +2,26 @@
 
 namespace ecf {
 
+namespace {
+
+// A record over a base holds a handful of values: going through them
+// costs less than hashing the name, which the base's lookup does anyway.
+constexpr std::size_t kScannedAtMost = 8;
+
+template <typename Map>
+typename Map::const_iterator Find(const Map& map, const std::string& name) {
+  if (map.size() > kScannedAtMost) return map.find(name);
+  for (auto it = map.begin(); it != map.end(); ++it)
+    if (it->first.size() == name.size() && it->first == name) return it;
+  return map.end();
+}
+
+}  // namespace
+
 const std::string& PanelRecord::Text(const std::string& name) const {
   static const std::string empty;
   if (!texts_.empty()) {
-    const auto it = texts_.find(name);
+    const auto it = Find(texts_, name);
     if (it != texts_.end()) return it->second;
   }
   return base_ ? base_->Text(name) : empty;
@@ -13,7 +29,7 @@ const std::string& PanelRecord::Text(const std::string& name) const {
 
 bool PanelRecord::Checked(const std::string& name) const {
   if (!checks_.empty()) {
-    const auto it = checks_.find(name);
+    const auto it = Find(checks_, name);
     if (it != checks_.end()) return it->second;
   }
   return base_ && base_->Checked(name);

@@ -176,24 +176,27 @@ const char* NumberCharacters(NumberForm form) {
 
 bool IsNumberText(NumberForm form, std::string_view text) {
   if (form == NumberForm::None) return true;
-  std::string kept;  // blanks aside
-  for (char c : text)
-    if (c != ' ') kept += c;
-  const std::string_view allowed = NumberCharacters(form);
+  // Blanks are passed over where they stand, without a copy of the rest;
+  // the characters are NumberCharacters(form).
   bool digits = false;
-  for (char c : kept) {
-    if (allowed.find(c) == std::string_view::npos) return false;
-    digits = digits || IsDigit(c);
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (IsDigit(c))
+      digits = true;
+    else if (form == NumberForm::Whole || (c != ',' && c != '.' && c != '-'))
+      return false;
   }
   if (!digits) return true;  // a box left blank (a rate's "  ,  ")
   if (form == NumberForm::Whole) return true;
-  std::size_t at = kept[0] == '-' ? 1 : 0;
+  bool first = true;
   bool comma = false;
-  for (; at < kept.size(); ++at) {
-    const char c = kept[at];
-    if (c == '-') return false;           // a sign only in front
-    if (c == ',' && comma) return false;  // one decimal comma
-    if (c == '.' && comma) return false;  // thousands before it, not after
+  for (char c : text) {
+    if (c == ' ') continue;
+    const bool leading = first;
+    first = false;
+    if (c == '-' && !leading) return false;  // a sign only in front
+    if (c == ',' && comma) return false;     // one decimal comma
+    if (c == '.' && comma) return false;     // thousands before it, not after
     comma = comma || c == ',';
   }
   return true;
@@ -209,9 +212,21 @@ std::optional<WireRefusal> FindNotNumber(int number, const PanelRecord& record) 
 }
 
 std::optional<WireRefusal> CheckBeforeSending(int number, const PanelRecord& record) {
-  if (auto unsafe = FindUnsafeText(number, record)) return unsafe;
+  // One walk over the boxes (each text looked up once) finds the first
+  // unsafe text and the first that is no number; the refusals still come
+  // in their order: the bytes, the reading's values, the numbers.
+  const ControlDef* notNumber = nullptr;
+  if (const PanelDef* panel = PanelOf(number)) {
+    for (const auto& control : panel->controls) {
+      if (!control.IsBox()) continue;
+      const std::string& text = record.Text(control.name);
+      if (HoldsWireUnsafe(text)) return Refuse(WireFault::ControlByte, control.name, {});
+      if (!notNumber && !IsNumberText(control.number, text)) notNumber = &control;
+    }
+  }
   if (auto invalid = FindInvalidValue(number, record)) return invalid;
-  return FindNotNumber(number, record);
+  if (notNumber) return Refuse(WireFault::NotNumber, notNumber->name, NumberFormText(notNumber->number));
+  return std::nullopt;
 }
 
 }  // namespace ecf

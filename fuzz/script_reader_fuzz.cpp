@@ -1,11 +1,13 @@
 // Fuzz target: any bytes as a script, line ends of every kind (LF, CR LF,
 // lone CR) and NULs among them. Whatever the text, no step spans two lines
 // or holds a line end or a NUL, a raw step's bytes give back the text that
-// wrote them, and every error names a line of the text.
+// wrote them, every error names a line of the text, and reading it a block
+// at a time (as a run does) gives the same steps and errors.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "script/escapes.h"
 #include "script/script.h"
@@ -19,9 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
 
   ecf::script::StepReader reader(text, "fuzz.ecf");
-  ecf::script::Step step;
+  ecf::script::StepReader byBlocks(text, "fuzz.ecf");
+  ecf::script::Step step, blockStep;
+  std::string_view block;
+  int blockLine = 0;
   int last = 0;
   while (reader.Next(step)) {
+    bool read = false;
+    while (!read && byBlocks.NextBlock(block, blockLine)) read = byBlocks.ReadBlock(block, blockLine, blockStep);
+    if (!read || blockStep.line != step.line || blockStep.source != step.source || blockStep.bytes != step.bytes ||
+        blockStep.expectations.size() != step.expectations.size())
+      std::abort();
     if (step.line <= last || step.line > lines) std::abort();
     last = step.line;
     if (step.source.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) std::abort();
@@ -31,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
   }
+  while (byBlocks.NextBlock(block, blockLine))
+    if (byBlocks.ReadBlock(block, blockLine, blockStep)) std::abort();
+  if (byBlocks.Errors().size() != reader.Errors().size()) std::abort();
+  for (std::size_t i = 0; i < reader.Errors().size(); ++i)
+    if (byBlocks.Errors()[i].Text() != reader.Errors()[i].Text()) std::abort();
   for (const auto& error : reader.Errors())
     if (error.line < 1 || error.line > lines) std::abort();
   return 0;

@@ -17,6 +17,16 @@ bool Acts(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 
 
 void Append(std::string_view text, std::string& out, bool doubleBackslash) {
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII goes over whole (a backslash alone, when doubled).
+    std::size_t plain = i;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F &&
+           !(doubleBackslash && text[plain] == '\\'))
+      ++plain;
+    if (plain > i) {
+      out.append(text, i, plain - i);
+      i = plain;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x20 && byte < 0x7F) {
       if (byte == '\\' && doubleBackslash) out += '\\';

@@ -11,6 +11,17 @@ constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// Where the run of ASCII bytes from `i` ends, eight bytes at a time: ASCII
+// is most of any text, and the same in UTF-8 and cp1252.
+size_t AsciiRunEnd(std::string_view text, size_t i) {
+  std::uint64_t eight = 0;
+  while (i + sizeof eight <= text.size() &&
+         (std::memcpy(&eight, text.data() + i, sizeof eight), (eight & 0x8080808080808080ULL) == 0))
+    i += sizeof eight;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 int EncodeCp1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (int i = 0; i < 32; ++i)
@@ -77,6 +88,11 @@ std::string Cp1252FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    if (const size_t ascii = AsciiRunEnd(utf8, i); ascii > i) {
+      out.append(utf8.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
     char32_t cp = 0;
     const size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) {  // not UTF-8: keep the byte as it is
@@ -91,7 +107,7 @@ std::string Cp1252FromUtf8(std::string_view utf8) {
 }
 
 char32_t FirstWithoutCp1252(std::string_view utf8) {
-  for (size_t i = 0; i < utf8.size();) {
+  for (size_t i = AsciiRunEnd(utf8, 0); i < utf8.size(); i = AsciiRunEnd(utf8, i)) {
     char32_t cp = 0;
     const size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) {

@@ -1,5 +1,6 @@
 #include "script/escapes.h"
 
+#include <array>
 #include <cstdio>
 
 #include "protocol/frames.h"
@@ -87,12 +88,19 @@ std::string EncodeRaw(std::string_view bytes) {
 }
 
 void EncodeRaw(std::string_view bytes, std::string& out) {
+  // Bytes that stand for themselves: printable ASCII but the backslash (and
+  // the blank, but at either end of the text, below).
+  static const auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int b = '!'; b < 0x7F; ++b) plain[static_cast<std::size_t>(b)] = b != '\\';
+    return plain;
+  }();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // A run of plain characters goes over whole (a blank at either end of
     // the text is written as an escape, below).
     std::size_t plain = i;
-    while (plain < bytes.size() && bytes[plain] < 0x7F && bytes[plain] != '\\' &&
-           (bytes[plain] > ' ' || (bytes[plain] == ' ' && plain != 0 && plain + 1 != bytes.size())))
+    while (plain < bytes.size() && (kPlain[static_cast<unsigned char>(bytes[plain])] ||
+                                    (bytes[plain] == ' ' && plain != 0 && plain + 1 != bytes.size())))
       ++plain;
     if (plain > i) {
       out.append(bytes.substr(i, plain - i));

@@ -20,21 +20,37 @@ std::string NoWholeReply(const ExchangeResult& result) {
   return {};
 }
 
-// "" when it holds, else why not.
-std::string Check(const Expectation& e, const ExchangeResult& result) {
+// False when it does not hold, with why into `why`.
+bool Check(const Expectation& e, const ExchangeResult& result, std::string& why) {
   switch (e.kind) {
-    case Expectation::Kind::Silent: return result.outcome == Outcome::Silent ? "" : "an answer came";
+    case Expectation::Kind::Silent:
+      if (result.outcome == Outcome::Silent) return true;
+      why = "an answer came";
+      return false;
     case Expectation::Kind::Reply:
-      if (result.outcome == Outcome::Silent || result.outcome == Outcome::LinkError) return NoWholeReply(result);
-      return e.regex->Search(result.reply) ? "" : "the reply does not match";
+      if (result.outcome == Outcome::Silent || result.outcome == Outcome::LinkError) {
+        why = NoWholeReply(result);
+        return false;
+      }
+      if (e.regex->Search(result.reply)) return true;
+      why = "the reply does not match";
+      return false;
     case Expectation::Kind::Status: {
-      if (result.outcome != Outcome::Reply) return NoWholeReply(result);
-      if (!IsFrame(result.reply)) return "no reply frame";
-      const std::string found = result.reply.substr(1, e.status.size());
-      return found == e.status ? "" : "got " + found;
+      if (result.outcome != Outcome::Reply) {
+        why = NoWholeReply(result);
+        return false;
+      }
+      if (!IsFrame(result.reply)) {
+        why = "no reply frame";
+        return false;
+      }
+      const std::string_view found = std::string_view(result.reply).substr(1, e.status.size());
+      if (found == e.status) return true;
+      why.assign("got ").append(found);
+      return false;
     }
   }
-  return {};
+  return true;
 }
 
 }  // namespace
@@ -69,23 +85,35 @@ void ResultOf(LinkReplyStatus status, std::string_view reply, const std::string&
 
 Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult& result) {
   Verdict verdict;
+  verdict.expected = ExpectedText(expectations);
+  verdict.ok = Holds(expectations, result, verdict.why);
+  return verdict;
+}
+
+std::string ExpectedText(const std::vector<Expectation>& expectations) {
+  std::string expected;
+  for (const Expectation& e : expectations) {
+    if (!expected.empty()) expected += ", ";
+    expected.append("expect ").append(e.text);
+  }
+  return expected;
+}
+
+bool Holds(const std::vector<Expectation>& expectations, const ExchangeResult& result, std::string& why) {
+  why.clear();
   if (expectations.empty()) {
     if (result.outcome != Outcome::Reply)
-      verdict.why = NoWholeReply(result);
+      why = NoWholeReply(result);
     else if (!IsFrame(result.reply))
-      verdict.why = "no reply frame";
+      why = "no reply frame";
     else if (result.reply[1] == '-')
-      verdict.why = "error reply";
-    verdict.ok = verdict.why.empty();
-    return verdict;
+      why = "error reply";
+    return why.empty();
   }
-  for (const Expectation& e : expectations) {
-    if (!verdict.expected.empty()) verdict.expected += ", ";
-    verdict.expected += "expect " + e.text;
-    if (verdict.why.empty()) verdict.why = Check(e, result);
-  }
-  verdict.ok = verdict.why.empty();
-  return verdict;
+  // Every expectation is named; the first that fails says why.
+  for (const Expectation& e : expectations)
+    if (!Check(e, result, why)) return false;
+  return true;
 }
 
 std::string ShowReply(const ExchangeResult& result) {

@@ -39,6 +39,12 @@ struct Verdict {
 // holds only on a whole reply frame; `expect reply` is judged on whatever
 // came, a reply cut or left without "}" included.
 Verdict Judge(const std::vector<Expectation>& expectations, const ExchangeResult& result);
+// The two halves of a verdict, for a step judged again and again: what it
+// expects as the verdict names it ("expect +0000, expect silent"; "" for
+// the default rule), and whether the result holds, with why not into `why`
+// ("" when it holds).
+std::string ExpectedText(const std::vector<Expectation>& expectations);
+bool Holds(const std::vector<Expectation>& expectations, const ExchangeResult& result, std::string& why);
 
 // The reply as a line shows it: the bytes in the raw step's escapes, or
 // what stood in for them.

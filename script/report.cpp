@@ -1,15 +1,30 @@
 #include "script/report.h"
 
-#include <charconv>
+#include <cstring>
 
 #include "protocol/line_text.h"
 
 namespace ecf::script {
 namespace {
 
-void AppendNumber(std::string& out, long long number) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+// A number's digits at the end of `room`.
+std::string_view Digits(long long number, char (&room)[24]) {
+  char* const end = room + sizeof room;
+  char* at = end;
+  unsigned long long left = number < 0 ? 0ULL - static_cast<unsigned long long>(number) : number;
+  do {
+    *--at = static_cast<char>('0' + left % 10);
+    left /= 10;
+  } while (left != 0);
+  if (number < 0) *--at = '-';
+  return std::string_view(at, static_cast<std::size_t>(end - at));
+}
+
+// Copies `part` to `at`.
+char* Put(char* at, std::string_view part) {
+  if (part.empty()) return at;  // a view of nothing may point nowhere
+  std::memcpy(at, part.data(), part.size());
+  return at + part.size();
 }
 
 }  // namespace
@@ -21,15 +36,31 @@ std::string FormatStepLine(const StepLine& step) {
 }
 
 void FormatStepLine(const StepLine& step, std::string& out) {
-  out.clear();
-  AppendNumber(out, step.number);
-  out.append(" ").append(step.file).append(":");
-  AppendNumber(out, step.line);
-  out.append(" ").append(step.sent).append(" -> ").append(step.reply).append(" ");
-  AppendNumber(out, step.ms);
-  out.append(" ms ").append(step.ok ? "ok" : "FAIL");
-  // What the script and the printer wrote may hold anything: it shows escaped.
-  if (!step.expected.empty()) AppendTerminalText(step.expected, out.append(" "));
+  // Laid out in one piece in the room `out` already has: a line a step.
+  char numberRoom[24], lineRoom[24], msRoom[24];
+  const std::string_view number = Digits(step.number, numberRoom);
+  const std::string_view line = Digits(step.line, lineRoom);
+  const std::string_view ms = Digits(step.ms, msRoom);
+  const std::string_view verdict = step.ok ? std::string_view(" ms ok") : std::string_view(" ms FAIL");
+  out.resize(number.size() + 1 + step.file.size() + 1 + line.size() + 1 + step.sent.size() + 4 + step.reply.size() + 1 +
+             ms.size() + verdict.size() + (step.expected.empty() ? 0 : 1 + step.expected.size()));
+  char* at = Put(out.data(), number);
+  *at++ = ' ';
+  at = Put(at, step.file);
+  *at++ = ':';
+  at = Put(at, line);
+  *at++ = ' ';
+  at = Put(at, step.sent);
+  at = Put(at, " -> ");
+  at = Put(at, step.reply);
+  *at++ = ' ';
+  at = Put(at, ms);
+  at = Put(at, verdict);
+  if (!step.expected.empty()) {
+    *at++ = ' ';
+    Put(at, step.expected);
+  }
+  // What the printer or the link said may hold anything: it shows escaped.
   if (!step.ok && !step.why.empty()) AppendTerminalText(step.why, out.append(": "));
 }
 

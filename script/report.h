@@ -13,7 +13,7 @@ struct StepLine {
   std::string_view reply;  // as shown
   long long ms = 0;
   bool ok = false;
-  std::string_view expected;  // "" for the default rule; escaped here
+  std::string_view expected;  // "" for the default rule; as shown: escaped by the caller
   std::string_view why;       // when it failed; escaped here
 };
 

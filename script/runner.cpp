@@ -27,33 +27,10 @@ std::string Stem(const std::string& path) {
   return dot == 0 || dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool SameTime(const DateTime& a, const DateTime& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
-         a.second == b.second;
-}
-
 }  // namespace
 
-const Compositions::Composed& Compositions::Of(const Step& step, const Clock& clock) {
-  const DateTime when = clock.Now();
-  if (known_.size() >= kMaxCompositions && !known_.count(step.source)) known_.clear();
-  const auto [found, fresh] = known_.try_emplace(step.source);
-  Timed& timed = found->second;
-  if (!fresh && SameTime(timed.when, when)) return timed.composed;
-  SettableClock fixed;
-  fixed.Set(when);
-  timed.when = when;
-  std::vector<std::string> actions;
-  std::string error;
-  SplitActions(step.ActionText(), actions, error);  // the reader has checked them
-  timed.composed.outcome = ComposeFromActions(step.number, actions, fixed);
-  const Composition& command = timed.composed.outcome.command;
-  timed.composed.shown = EncodeRaw(command.text + command.continuation);
-  return timed.composed;
-}
-
 std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, const SettableClock& runClock,
-                                        Compositions& compositions, std::vector<PreparedScript>& scripts) {
+                                        StepCache& steps, std::vector<PreparedScript>& scripts) {
   std::vector<std::string> errors;
   for (const std::string& path : paths) {
     PreparedScript prepared{path, {}, TerminalText(path)};
@@ -64,8 +41,12 @@ std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, c
     StepReader reader(prepared.text, path, false);
     SettableClock clock = runClock;
     std::vector<std::string> stepErrors;
-    Step step;
-    while (reader.Next(step)) {
+    std::string_view block;
+    int line = 0;
+    while (reader.NextBlock(block, line)) {
+      StepCache::Kept* kept = steps.Read(reader, block, line);
+      if (!kept) continue;
+      const Step& step = kept->step;
       if (step.kind == StepKind::Clock) ApplyClockLine(step, clock);
       const auto where = [&] { return path + ":" + std::to_string(step.line) + ": "; };
       if (step.kind == StepKind::Raw && !FitsCommandBuffer(step.bytes))
@@ -76,11 +57,12 @@ std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, c
         if (std::string refusal = OutputRefusal(step.file, paths); !refusal.empty())
           stepErrors.push_back(where() + refusal);
       if (step.kind != StepKind::Command) continue;
-      if (HasTrait(ParseCommandNumber(step.number), kCapturedReading)) {
+      if (kept->capturedReading) {
         stepErrors.push_back(where() + "53 é a captura de uma leitura: use um passo capture");
         continue;
       }
-      const ComposeOutcome& composed = compositions.Of(step, clock).outcome;
+      steps.Compose(*kept, clock);
+      const ComposeOutcome& composed = kept->outcome;
       if (composed.exitCode != 0)
         stepErrors.push_back(where() + composed.message);
       else if (!FitsCommandBuffer(composed.command.text, composed.command.continuation))
@@ -94,8 +76,8 @@ std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, c
   return errors;
 }
 
-ScriptRunner::ScriptRunner(SerialLinkBinding& link, Compositions& compositions, RunSettings settings, RunHooks hooks)
-    : link_(link), exchange_(link), compositions_(compositions), settings_(settings), hooks_(std::move(hooks)) {}
+ScriptRunner::ScriptRunner(SerialLinkBinding& link, StepCache& steps, RunSettings settings, RunHooks hooks)
+    : link_(link), exchange_(link), steps_(steps), settings_(settings), hooks_(std::move(hooks)) {}
 
 bool ScriptRunner::Run(const PreparedScript& prepared, const SettableClock& runClock) {
   const std::string& file = prepared.shownFile;
@@ -105,8 +87,12 @@ bool ScriptRunner::Run(const PreparedScript& prepared, const SettableClock& runC
   clock_ = runClock;
   bool stopped = portFailed_;
   StepReader reader(prepared.text, file, false);
-  Step step;
-  while (reader.Next(step)) {
+  std::string_view block;
+  int line = 0;
+  while (reader.NextBlock(block, line)) {
+    StepCache::Kept* kept = steps_.Read(reader, block, line);
+    if (!kept) continue;  // the dry run has found no error: never
+    const Step& step = kept->step;
     if (!stopped && Stopping()) stopped = stopped_ = true;  // between two steps
     if (stopped) {
       if (step.Counts()) Skip(file, step);
@@ -127,7 +113,7 @@ bool ScriptRunner::Run(const PreparedScript& prepared, const SettableClock& runC
       Skip(file, step);
       continue;
     }
-    const bool ok = step.kind == StepKind::Capture ? Capture(file, step) : Exchange(file, step);
+    const bool ok = step.kind == StepKind::Capture ? Capture(file, step) : Exchange(file, *kept);
     // A signal during the step (its wait cut short) ends the run as stopped.
     if (Stopping()) stopped_ = true;
     if (portFailed_ || stopped_ || (!ok && !settings_.keepGoing)) stopped = true;
@@ -163,30 +149,20 @@ const ExchangeResult& ScriptRunner::Send(const std::string& text, const std::str
   return result_;
 }
 
-bool ScriptRunner::Exchange(const std::string& file, const Step& step) {
-  const Composition* command = &rawCommand_;
-  std::string_view shown;
-  if (step.kind == StepKind::Raw) {
-    rawCommand_.text = step.bytes;
-    rawShown_.clear();
-    EncodeRaw(step.bytes, rawShown_);
-    shown = rawShown_;
-  } else {
-    const Compositions::Composed& composed = compositions_.Of(step, clock_);
-    if (composed.outcome.exitCode != 0) {  // the clock moved a preset the dry run saw pass: nothing is sent
-      Verdict verdict;
-      verdict.why = composed.outcome.message;
-      return Report(file, step, "", "(not sent)", {}, verdict);
-    }
-    command = &composed.outcome.command;
-    shown = composed.shown;
+bool ScriptRunner::Exchange(const std::string& file, StepCache::Kept& kept) {
+  const Step& step = kept.step;
+  if (step.kind == StepKind::Command) {
+    steps_.Compose(kept, clock_);
+    if (kept.outcome.exitCode != 0)  // the clock moved a preset the dry run saw pass: nothing is sent
+      return Report(file, step, "", "(not sent)", {}, {false, "", "", kept.outcome.message});
   }
+  const Composition& command = kept.outcome.command;
   const auto start = Clock::now();
-  const ExchangeResult& result = Send(command->text, command->continuation);
+  const ExchangeResult& result = Send(command.text, command.continuation);
   const auto took = Clock::now() - start;
-  const Verdict verdict = Judge(step.expectations, result);
+  const bool ok = Holds(step.expectations, result, why_);
   ShowReply(result, replyShown_);
-  return Report(file, step, shown, replyShown_, took, verdict);
+  return Report(file, step, kept.shown, replyShown_, took, {ok, kept.expected, kept.ExpectedShown(), why_});
 }
 
 // The reading through the capture engine to the step's file (or a
@@ -235,11 +211,12 @@ bool ScriptRunner::Capture(const std::string& file, const Step& step) {
     if (step.file.empty()) std::remove(path.c_str());
   }
   verdict.ok = verdict.why.empty();
-  return Report(file, step, EncodeRaw(step.bytes), shown, Clock::now() - start, verdict);
+  return Report(file, step, EncodeRaw(step.bytes), shown, Clock::now() - start,
+                {verdict.ok, verdict.expected, TerminalText(verdict.expected), verdict.why});
 }
 
 bool ScriptRunner::Report(const std::string& file, const Step& step, std::string_view sent, std::string_view reply,
-                          Clock::duration took, const Verdict& verdict) {
+                          Clock::duration took, const Judged& judged) {
   StepLine line;
   line.number = ++number_;
   line.file = file;
@@ -247,24 +224,24 @@ bool ScriptRunner::Report(const std::string& file, const Step& step, std::string
   line.sent = sent;
   line.reply = reply;
   line.ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-  line.ok = verdict.ok;
-  line.expected = verdict.expected;
-  line.why = verdict.why;
+  line.ok = judged.ok;
+  line.expected = judged.expectedShown;
+  line.why = judged.why;
   FormatStepLine(line, lineText_);
   // A CI log follows the lines as the steps end.
   if (hooks_.line) hooks_.line(lineText_);
-  (verdict.ok ? passed_ : failed_)++;
-  if (!settings_.junit) return verdict.ok;
+  (judged.ok ? passed_ : failed_)++;
+  if (!settings_.junit) return judged.ok;
   JunitCase c;
   c.name = "line " + std::to_string(step.line) + ": " + step.source;
   c.classname = Stem(file);
   c.seconds = std::chrono::duration<double>(took).count();
-  c.state = verdict.ok ? JunitCase::State::Passed : JunitCase::State::Failed;
-  c.message =
-      (verdict.expected.empty() ? std::string("any reply but an error") : verdict.expected) + ": " + verdict.why;
+  c.state = judged.ok ? JunitCase::State::Passed : JunitCase::State::Failed;
+  c.message = (judged.expected.empty() ? std::string("any reply but an error") : std::string(judged.expected)) + ": " +
+              std::string(judged.why);
   c.output = lineText_;
   suites_.back().cases.push_back(std::move(c));
-  return verdict.ok;
+  return judged.ok;
 }
 
 void ScriptRunner::Skip(const std::string& file, const Step& step) {

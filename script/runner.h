@@ -8,45 +8,20 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "commands/clock.h"
-#include "commands/compose_actions.h"
 #include "protocol/exchange.h"
 #include "script/judge.h"
 #include "script/junit.h"
 #include "script/script.h"
+#include "script/step_cache.h"
 
 namespace ecf::script {
 
-// Compositions kept at once (some 550 bytes each, under 10 MiB in all): a
-// run of up to this many distinct steps is composed once, on the dry run;
-// a script of more distinct steps composes them again as it runs.
-constexpr std::size_t kMaxCompositions = 16384;
-
-// A composition is a function of the command, its actions and the clock:
-// a step is composed once on the dry run and again only when the clock has
-// moved on since, as composing from actions costs more than an exchange
-// with the printer. The step's own line stands for its number and actions.
-class Compositions {
- public:
-  struct Composed {
-    ComposeOutcome outcome;
-    std::string shown;  // the command as a step line shows it
-  };
-  const Composed& Of(const Step& step, const Clock& clock);
-
- private:
-  struct Timed {
-    DateTime when;
-    Composed composed;
-  };
-  std::unordered_map<std::string, Timed> known_;
-};
-
 // A script read whole and checked on a dry run; it is read again, a step at
-// a time, as it runs, so that a long script is never held as steps.
+// a time, as it runs, so that a long script is never held as steps (what
+// the steps cache keeps aside).
 struct PreparedScript {
   std::string file;
   std::string text;
@@ -56,7 +31,7 @@ struct PreparedScript {
 // Reads every script, parses it and composes every command on a dry run;
 // the errors of all files, each with file and line (none: all may run).
 std::vector<std::string> PrepareScripts(const std::vector<std::string>& paths, const SettableClock& runClock,
-                                        Compositions& compositions, std::vector<PreparedScript>& scripts);
+                                        StepCache& steps, std::vector<PreparedScript>& scripts);
 
 struct RunSettings {
   int timeoutSeconds = 5;
@@ -72,7 +47,7 @@ struct RunHooks {
 
 class ScriptRunner {
  public:
-  ScriptRunner(SerialLinkBinding& link, Compositions& compositions, RunSettings settings, RunHooks hooks);
+  ScriptRunner(SerialLinkBinding& link, StepCache& steps, RunSettings settings, RunHooks hooks);
 
   // Runs one script from the default settings (port 1, DSR/DTS, the run's
   // clock); false when the port could not be used.
@@ -89,19 +64,27 @@ class ScriptRunner {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // How a step came out, as its line and JUnit case tell it.
+  struct Judged {
+    bool ok = false;
+    std::string_view expected;       // as the verdict names it
+    std::string_view expectedShown;  // the same, escaped
+    std::string_view why;
+  };
+
   bool EnsurePort(const std::string& file, const Step& step);
   // The result is the runner's own, valid until the next step.
   const ExchangeResult& Send(const std::string& text, const std::string& continuation);
-  bool Exchange(const std::string& file, const Step& step);
+  bool Exchange(const std::string& file, StepCache::Kept& kept);
   bool Capture(const std::string& file, const Step& step);
   bool Report(const std::string& file, const Step& step, std::string_view sent, std::string_view reply,
-              Clock::duration took, const Verdict& verdict);
+              Clock::duration took, const Judged& judged);
   void Skip(const std::string& file, const Step& step);
   bool Stopping() const { return hooks_.stop && hooks_.stop(); }
 
   SerialLinkBinding& link_;
   CommandExchange exchange_;
-  Compositions& compositions_;
+  StepCache& steps_;
   RunSettings settings_;
   RunHooks hooks_;
   int port_ = 1;
@@ -112,9 +95,8 @@ class ScriptRunner {
   bool stopped_ = false;
   std::vector<JunitSuite> suites_;
   // Kept from step to step to reuse their room.
-  Composition rawCommand_;  // a raw step's bytes
-  std::string rawShown_;
   ExchangeResult result_;
+  std::string why_;
   std::string replyShown_;
   std::string lineText_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 #include "protocol/frames.h"
@@ -24,6 +25,21 @@ bool StatusText(const std::string& text) {
   }
   return true;
 }
+
+// A line's text without its indentation.
+std::string_view Unindented(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  return line.substr(start);
+}
+
+bool IsExpectLine(std::string_view source) {
+  return source.size() >= 6 && source[0] == 'e' && std::memcmp(source.data(), "expect", 6) == 0 &&
+         (source.size() == 6 || IsBlank(source[6]));
+}
+
+// A line that ends the step before it: neither blank, nor a comment, nor an expect line.
+bool StartsStep(std::string_view source) { return !source.empty() && source[0] != '#' && !IsExpectLine(source); }
 
 }  // namespace
 
@@ -51,25 +67,36 @@ StepReader::StepReader(std::string_view text, std::string file, bool splitAction
   if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;  // a byte order mark some editors write
 }
 
+std::string_view StepReader::LineAt(std::size_t at, std::size_t& next) const {
+  // The line a block ends at is the next block's first: found once.
+  if (at == lastLine_.at) {
+    next = lastLine_.next;
+    return text_.substr(at, lastLine_.end - at);
+  }
+  // A line ends at LF, CR LF or a lone CR: an editor that writes CR alone
+  // must not make one step of several lines.
+  const char* const start = text_.data() + at;
+  const std::size_t left = text_.size() - at;
+  std::size_t length = left;
+  if (const void* lf = std::memchr(start, '\n', left))
+    length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+  if (const void* cr = std::memchr(start, '\r', length))
+    length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+  const std::size_t end = at + length;
+  next =
+      end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2 : end + 1;
+  lastLine_ = {at, end, next};
+  return text_.substr(at, length);
+}
+
 bool StepReader::Next(Step& step) {
   bool have = false;  // a step is read, and its expect lines follow
   bool canExpect = false;
   while (at_ < text_.size()) {
-    // A line ends at LF, CR LF or a lone CR: an editor that writes CR alone
-    // must not make one step of several lines.
-    std::size_t end = text_.find('\n', at_);
-    if (end == std::string_view::npos) end = text_.size();
-    if (const std::size_t cr = text_.substr(0, end).find('\r', at_); cr != std::string_view::npos) end = cr;
-    const std::size_t next =
-        end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2
-                                                                                                     : end + 1;
-    const std::string_view line = text_.substr(at_, end - at_);
-
-    std::size_t start = 0;
-    while (start < line.size() && IsBlank(line[start])) ++start;
-    const std::string_view source = line.substr(start);
-    const bool expect = source.compare(0, 6, "expect") == 0 && (source.size() == 6 || IsBlank(source[6]));
-    if (have && !source.empty() && source[0] != '#' && !expect) return true;  // the next step's line: read it next time
+    std::size_t next = 0;
+    const std::string_view source = Unindented(LineAt(at_, next));
+    const bool expect = IsExpectLine(source);
+    if (have && StartsStep(source)) return true;  // the next step's line: read it next time
     at_ = next;
     ++line_;
     if (source.find('\0') != std::string_view::npos) {
@@ -101,6 +128,45 @@ bool StepReader::Next(Step& step) {
       canExpect = false;
     }
   }
+  return have;
+}
+
+bool StepReader::NextBlock(std::string_view& block, int& line) {
+  // Blank lines and comments read as nothing; one holding a NUL is an
+  // error, and starts a block, as does an expect line with no step before it.
+  std::size_t next = 0;
+  while (at_ < text_.size()) {
+    const std::string_view source = Unindented(LineAt(at_, next));
+    if ((!source.empty() && source[0] != '#') || source.find('\0') != std::string_view::npos) break;
+    at_ = next;
+    ++line_;
+  }
+  if (at_ >= text_.size()) return false;
+  const std::size_t start = at_;
+  line = line_ + 1;
+  LineAt(at_, next);  // the first line whatever it is, then up to the next step's
+  do {
+    at_ = next;
+    ++line_;
+  } while (at_ < text_.size() && !StartsStep(Unindented(LineAt(at_, next))));
+  block = text_.substr(start, at_ - start);
+  return true;
+}
+
+bool StepReader::ReadBlock(std::string_view block, int line, Step& step) {
+  const std::string_view text = text_;
+  const std::size_t at = at_;
+  const int lineNow = line_;
+  const FoundLine lastLine = lastLine_;
+  text_ = block;  // read from its start: no byte order mark is passed over here
+  at_ = 0;
+  line_ = line - 1;
+  lastLine_ = {};
+  const bool have = Next(step);
+  text_ = text;
+  at_ = at;
+  line_ = lineNow;
+  lastLine_ = lastLine;
   return have;
 }
 
@@ -253,7 +319,16 @@ bool SplitActions(std::string_view text, std::vector<std::string>& words, std::s
   while (i < text.size()) {
     while (i < text.size() && IsBlank(text[i])) ++i;
     if (i == text.size()) break;
-    std::string word;
+    // A word without quotes is taken whole.
+    std::size_t end = i;
+    while (end < text.size() && !IsBlank(text[end]) && text[end] != '"' && text[end] != '\'') ++end;
+    if (end == text.size() || IsBlank(text[end])) {
+      words.emplace_back(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    std::string word(text.substr(i, end - i));
+    i = end;
     while (i < text.size() && !IsBlank(text[i])) {
       const char c = text[i];
       if (c != '"' && c != '\'') {

@@ -101,10 +101,27 @@ class StepReader {
   StepReader(std::string_view text, std::string file, bool splitActions = true);
   // The next step into `step`; false once the text is read.
   bool Next(Step& step);
+  // The next step's lines, unread: its step line (or a line in error) and
+  // the comment, blank and expect lines up to the next step's; the blank
+  // lines and comments before it are passed over. `line` is the number of
+  // its first line; false once the text is read. Reading the blocks one by
+  // one with ReadBlock gives the steps and errors Next gives, so that a
+  // block seen before need not be read again.
+  bool NextBlock(std::string_view& block, int& line);
+  // Reads a block from NextBlock into `step`, as Next would; false when it
+  // holds no step (its errors are in Errors()).
+  bool ReadBlock(std::string_view block, int line, Step& step);
   const std::vector<ScriptError>& Errors() const { return errors_; }
 
  private:
   void Error(const std::string& message);
+  // The line that starts at `at`, without its line end; `next` is where
+  // the following one starts.
+  std::string_view LineAt(std::size_t at, std::size_t& next) const;
+  struct FoundLine {
+    std::size_t at = std::string_view::npos, end = 0, next = 0;
+  };
+  mutable FoundLine lastLine_;  // the line LineAt found last
   bool ReadStepLine(std::string_view source, Step& step);
   bool Expect(std::string_view rest, Step& step);
   bool ReadExpectation(std::string_view rest, Expectation& expectation);

@@ -39,8 +39,8 @@ int RunRun(std::vector<std::string> args) {
   if (paths.empty()) return BadUse("run", "nenhum roteiro dado");
 
   std::vector<script::PreparedScript> scripts;
-  script::Compositions compositions;
-  const std::vector<std::string> errors = script::PrepareScripts(paths, runClock, compositions, scripts);
+  script::StepCache steps;
+  const std::vector<std::string> errors = script::PrepareScripts(paths, runClock, steps, scripts);
   for (const std::string& error : errors) MessageLine(error);
   if (!errors.empty())
     return Fail(kScriptError, std::to_string(errors.size()) + " erro(s) nos roteiros, nada foi enviado");
@@ -74,7 +74,7 @@ int RunRun(std::vector<std::string> args) {
     output.Flush();  // the step lines before the message
     Fail(kPortUnusable, message);
   };
-  script::ScriptRunner runner(setup.SerialLink(), compositions,
+  script::ScriptRunner runner(setup.SerialLink(), steps,
                               {timeoutSeconds, options.IsSet(keepGoingOption), options.IsSet(junitOption)},
                               std::move(hooks));
   for (const script::PreparedScript& script : scripts) runner.Run(script, runClock);

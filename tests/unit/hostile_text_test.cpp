@@ -62,6 +62,32 @@ TEST(OneLine, NoLineEndNoControlAndTheBytesComeBack) {
   EXPECT_FALSE(IsOneLine("/dev/x\nraw"));
 }
 
+// Long runs of ASCII (taken eight bytes at a time) before, between and
+// after other characters: converted, and their first character without a
+// cp1252 byte found, wherever they stand.
+TEST(Cp1252, AsciiRunsAroundOtherCharacters) {
+  struct Case {
+    std::string utf8, cp1252;
+    char32_t lacking;
+  };
+  const Case cases[] = {
+      {"", "", 0},
+      {"abcdefghijklmnopq", "abcdefghijklmnopq", 0},
+      {"abcdefghij\xC3\xA3", "abcdefghij\xE3", 0},
+      {"abcdefghij\xE2\x82\xAC"
+       "klmnopqrs",
+       "abcdefghij\x80klmnopqrs", 0},  // the euro
+      {"abcdefghij\xE2\x98\x83"
+       "klmnopqrs",
+       "abcdefghij?klmnopqrs", 0x2603},                               // a snowman
+      {"abcdefgh\xFFijklmnopqrstu", "abcdefgh\xFFijklmnopqrstu", 0},  // not UTF-8: kept as it is
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp1252FromUtf8(c.utf8), c.cp1252) << c.utf8;
+    EXPECT_EQ(FirstWithoutCp1252(c.utf8), c.lacking) << c.utf8;
+  }
+}
+
 JournalStamp Stamp() { return {{2026, 12, 17, 9, 5, 7}, 42}; }
 
 // Every field from outside holds hostile text in turn; the file read back

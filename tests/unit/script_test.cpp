@@ -13,6 +13,7 @@
 #include "script/junit.h"
 #include "script/report.h"
 #include "script/script.h"
+#include "script/step_cache.h"
 
 namespace ecf::script {
 namespace {
@@ -109,6 +110,102 @@ TEST(ScriptParse, UnsplitActionsAreKeptAsWrittenAndStillChecked) {
   EXPECT_FALSE(reader.Next(step));
   ASSERT_EQ(reader.Errors().size(), 1u);
   EXPECT_EQ(reader.Errors()[0].line, 3);
+}
+
+// What a reading gives, every step (its line, source, bytes and
+// expectations) and every error, as one text to compare.
+std::string Shown(const Step& step) {
+  std::string out = std::to_string(step.line) + " " + std::to_string(static_cast<int>(step.kind)) + " [" + step.source +
+                    "] [" + EncodeRaw(step.bytes) + "]";
+  for (const Expectation& e : step.expectations) out += " {" + e.text + "}";
+  return out + "\n";
+}
+
+std::string ErrorsOf(const StepReader& reader) {
+  std::string out;
+  for (const ScriptError& e : reader.Errors()) out += e.Text() + "\n";
+  return out;
+}
+
+std::string ReadInPlace(const std::string& text) {
+  StepReader reader(text, "t.ecf", false);
+  Step step;
+  std::string out;
+  while (reader.Next(step)) out += Shown(step);
+  return out + ErrorsOf(reader);
+}
+
+// A block at a time, each read by the reader or found in `cache`.
+std::string ReadByBlocks(const std::string& text, StepCache* cache) {
+  StepReader reader(text, "t.ecf", false);
+  std::string_view block;
+  int line = 0;
+  Step step;
+  std::string out;
+  while (reader.NextBlock(block, line)) {
+    if (cache) {
+      if (const StepCache::Kept* kept = cache->Read(reader, block, line)) out += Shown(kept->step);
+    } else if (reader.ReadBlock(block, line, step)) {
+      out += Shown(step);
+    }
+  }
+  return out + ErrorsOf(reader);
+}
+
+// A literal's every byte, the NULs in it included.
+template <std::size_t N>
+std::string WithNul(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+TEST(ScriptParse, StepsReadByBlocksAndFromTheCacheAreTheStepsReadInPlace) {
+  const std::string texts[] = {
+      "\xEF\xBB\xBF# a coupon\r\n\n  --today 14/12/2023\r\n01 A=1 'B=x  y'\r\n  expect +0000\r\n# c\r\nexpect reply "
+      "^\\.\r\nraw \\e.13}\nexpect silent\ncapture 15 1 40 lines 3\nport 2\nhandshake xon\n",
+      "01 A=1\rexpect +0000\r\r02\rexpect -\r",                                      // lone CR ends lines
+      "expect +0000\n01\nexpect +\n",                                                // an expectation before any step
+      "bogus\nexpect +0000\n01\nexpect nonsense\nexpect +0000\n17\nexpect +0000\n",  // errors within blocks
+      WithNul("01\n# a\0comment\nexpect +0000\n01\n"),                               // NUL in a comment after a step
+      WithNul("# x\0y\nexpect +\n01\n"),                                             // and before any step
+      WithNul("01\nraw a\0b\nexpect +\n17\n"),                                       // NUL in a step line
+      "01\n\xEF\xBB\xBF"
+      "01\nexpect +\n",                                                  // a byte order mark past the start is no mark
+      "01\nexpect \xFF\n01 \xC3\nexpect +\n",                            // not UTF-8
+      "raw \\e.13}\n  expect +\n01 'A=1\nexpect +\nport 9\nexpect +\n",  // an open quote, a port expected of
+      "01\nexpect +0000\n01\nexpect +0000\n01\nexpect -0004\n01\nexpect +0000",  // repeats; no last line end
+      "",
+      "\n# only comments\n\n",
+  };
+  for (const std::string& text : texts) {
+    const std::string inPlace = ReadInPlace(text);
+    EXPECT_EQ(ReadByBlocks(text, nullptr), inPlace) << EncodeRaw(text);
+    // Read twice through one cache, as the dry run and the run read a
+    // script: the kept steps come back with each occurrence's line, and a
+    // block in error is read (and named) again every time.
+    StepCache cache;
+    EXPECT_EQ(ReadByBlocks(text, &cache), inPlace) << EncodeRaw(text);
+    EXPECT_EQ(ReadByBlocks(text, &cache), inPlace) << EncodeRaw(text);
+  }
+}
+
+TEST(ScriptParse, TheCacheKeepsEachCleanBlockOnce) {
+  // Two blocks alike, one with other expectations, one with an error.
+  const std::string text = "01\nexpect +0000\n01\nexpect +0000\n01\nexpect -0004\n17\nexpect nonsense\n";
+  StepCache cache;
+  StepReader reader(text, "t.ecf", false);
+  std::string_view block;
+  int line = 0;
+  std::vector<const StepCache::Kept*> kept;
+  while (reader.NextBlock(block, line)) kept.push_back(cache.Read(reader, block, line));
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(cache.Size(), 2u);
+  EXPECT_EQ(kept[0], kept[1]);  // the same step, read once
+  EXPECT_EQ(kept[1]->step.line, 3);
+  EXPECT_NE(kept[2], kept[0]);
+  EXPECT_EQ(kept[2]->expected, "expect -0004");
+  EXPECT_EQ(ErrorsOf(reader),
+            "t.ecf:8: expect takes a status (+0000, -0006, +, -, ]), reply REGEX or silent, not "
+            "'nonsense'\n");
 }
 
 TEST(RawEscapes, RoundTripEveryByte) {

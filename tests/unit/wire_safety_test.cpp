@@ -209,6 +209,14 @@ TEST(WireSafety, CheckBeforeSendingRunsTheByteCheckFirst) {
   record.SetText("EdData", "14/12/2023");
   EXPECT_FALSE(CheckBeforeSending(14, record).has_value());
   EXPECT_FALSE(CheckBeforeSending(1, StartRecord()).has_value());
+  // A byte in a later box comes before a number an earlier box lacks.
+  record = StartRecord();
+  record.SetText("EdUnitario", "abc");
+  EXPECT_EQ(CheckBeforeSending(1, record)->fault, WireFault::NotNumber);
+  record.SetText("EdDescricao2", "x}y");
+  const auto refusal = CheckBeforeSending(1, record);
+  EXPECT_EQ(refusal->fault, WireFault::ControlByte);
+  EXPECT_EQ(refusal->control, "EdDescricao2");
 }
 
 }  // namespace
