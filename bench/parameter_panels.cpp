@@ -60,8 +60,8 @@ void ParameterPanels::BuildPanel(const std::string& panelName) {
   const auto it = unbuilt_.find(panelName);
   if (it == unbuilt_.end()) return;
   const ecf::PanelDef& def = *it->second;
-  unbuilt_.erase(it);
   QWidget* panel = panels_.at(panelName);
+  unbuilt_.erase(it);  // `panelName` may be the key it held: not used from here on
   std::map<std::string, QWidget*> widgets;
   std::map<std::string, QButtonGroup*> groups;
   std::vector<QWidget*> order;
@@ -100,7 +100,10 @@ void ParameterPanels::BuildPanel(const std::string& panelName) {
 }
 
 void ParameterPanels::BuildAll() {
-  while (!unbuilt_.empty()) BuildPanel(unbuilt_.begin()->first);
+  while (!unbuilt_.empty()) {
+    const std::string next = unbuilt_.begin()->first;  // a copy: building erases the key
+    BuildPanel(next);
+  }
 }
 
 void ParameterPanels::WhenBuilt(const std::string& controlName, std::function<void(QWidget*)> onBuilt) {
