@@ -7,13 +7,6 @@
 #include <QTimer>
 
 namespace vcl {
-namespace {
-
-// Dropping lines from the top costs a pass over the document: it is done a
-// thousand lines at a time.
-constexpr int kTrimSlack = 1000;
-
-}  // namespace
 
 QString DroppedLinesNote(long long dropped) {
   return QStringLiteral("[%1 linhas anteriores estão no arquivo]").arg(dropped);

@@ -30,6 +30,10 @@ class CaptureLog : public QObject {
  public:
   static constexpr int kFlushMs = 40;
   static constexpr int kKeptLines = 10000;
+  // Dropping lines from the top costs a pass over the document: they go a
+  // thousand at a time, so the memo holds kKeptLines to kKeptLines +
+  // kTrimSlack lines, depending on where the paints fell.
+  static constexpr int kTrimSlack = 1000;
   static constexpr int kStreamBatch = 256;
   static constexpr int kTailLines = 64;
 

@@ -1,6 +1,8 @@
 // The capture log's memo: lines that come slowly go in as they come; a fast
 // stream shows its last lines under a note of how many came before, and a
-// flush puts back every kept line, the same memo as had every line gone in.
+// flush puts back every kept line, in order, under the note of the others.
+// How many are kept (10,000 to 11,000) depends on where the paints fell,
+// which the clock decides; the test holds whatever it is to its bounds.
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
@@ -10,12 +12,28 @@
 
 namespace {
 
+using vcl::CaptureLog;
+
+// The memo is the note of `dropped` earlier lines, then the numbers that
+// end at `last`, one a line, every one.
+void ExpectNoteThenNumbersTo(const QPlainTextEdit& memo, long long dropped, int last) {
+  const QTextDocument* document = memo.document();
+  EXPECT_EQ(document->firstBlock().text(), vcl::DroppedLinesNote(dropped));
+  const int shown = document->blockCount() - 1;
+  int number = last - shown + 1;
+  for (QTextBlock b = document->firstBlock().next(); b.isValid(); b = b.next(), ++number)
+    if (b.text() != QString::number(number)) {
+      ADD_FAILURE() << "line " << b.blockNumber() << ": " << b.text().toStdString() << ", not " << number;
+      return;
+    }
+}
+
 TEST(CaptureLog, AStreamShowsItsTailAndAFlushEveryKeptLine) {
   for (const bool leadingEmptyLine : {false, true}) {
     SCOPED_TRACE(leadingEmptyLine ? "with a leading empty line" : "without");
     const QString head = leadingEmptyLine ? QStringLiteral("\n") : QString();
-    QPlainTextEdit memo, reference;
-    vcl::CaptureLog log(&memo, leadingEmptyLine), whole(&reference, leadingEmptyLine);
+    QPlainTextEdit memo;
+    CaptureLog log(&memo, leadingEmptyLine);
 
     for (const char* line : {"a", "b"}) {
       log.Append(QString::fromLatin1(line));
@@ -25,32 +43,26 @@ TEST(CaptureLog, AStreamShowsItsTailAndAFlushEveryKeptLine) {
 
     // 12,345 lines at once: far more than one paint shows.
     constexpr int kStream = 12345;
-    for (const char* line : {"a", "b"}) whole.Append(QString::fromLatin1(line));
-    for (int i = 0; i < kStream; ++i) {
-      log.Append(QString::number(i));
-      whole.Append(QString::number(i));
-    }
+    constexpr int kLines = 2 + kStream;
+    for (int i = 0; i < kStream; ++i) log.Append(QString::number(i));
     log.Paint();
-    ASSERT_EQ(memo.blockCount(), vcl::CaptureLog::kTailLines + 1);
-    EXPECT_EQ(memo.document()->lastBlock().text(), QString::number(kStream - 1));
-    const int above = 2 + kStream - vcl::CaptureLog::kTailLines;
-    EXPECT_EQ(memo.document()->firstBlock().text(), vcl::DroppedLinesNote(above));
+    ASSERT_EQ(memo.blockCount(), CaptureLog::kTailLines + 1);
+    ExpectNoteThenNumbersTo(memo, kLines - CaptureLog::kTailLines, kStream - 1);
 
-    // Flushed, the memo holds the last 10,000 lines under the note of the
-    // others: what the log flushed once with every line in it holds.
+    // Flushed, the memo holds the last 10,000 lines or a few more under
+    // the note of the others, and the note counts what is not there.
     log.Flush();
-    whole.Flush();
-    EXPECT_EQ(memo.blockCount(), vcl::CaptureLog::kKeptLines + 1);
-    EXPECT_EQ(memo.document()->firstBlock().text(), vcl::DroppedLinesNote(2 + kStream - vcl::CaptureLog::kKeptLines));
-    EXPECT_EQ(memo.document()->lastBlock().text(), QString::number(kStream - 1));
-    EXPECT_EQ(memo.toPlainText(), reference.toPlainText());
-    EXPECT_EQ(log.Dropped(), whole.Dropped());
+    const int kept = memo.blockCount() - 1;
+    EXPECT_GE(kept, CaptureLog::kKeptLines);
+    EXPECT_LE(kept, CaptureLog::kKeptLines + CaptureLog::kTrimSlack);
+    EXPECT_EQ(log.Dropped(), kLines - kept);
+    ExpectNoteThenNumbersTo(memo, log.Dropped(), kStream - 1);
 
-    // Slow lines after the stream go in as they come, under the same note.
-    log.Append(QStringLiteral("z"));
+    // A slow line after the stream goes in as it comes, under the note.
+    log.Append(QString::number(kStream));
     log.Paint();
-    EXPECT_EQ(memo.document()->lastBlock().text(), "z");
-    EXPECT_EQ(memo.blockCount(), vcl::CaptureLog::kKeptLines + 2);
+    ExpectNoteThenNumbersTo(memo, log.Dropped(), kStream);
+    EXPECT_EQ(log.Dropped() + memo.blockCount() - 1, kLines + 1);
   }
 }
 
