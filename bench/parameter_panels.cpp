@@ -52,7 +52,6 @@ ParameterPanels::ParameterPanels(QWidget* area, const QRect& panelRect, ecf::Pan
     panel->hide();
     panels_[def.name] = panel;
     unbuilt_[def.name] = &def;
-    for (const ecf::ControlDef& c : def.controls) panelOfControl_[c.name] = def.name;
   }
 }
 
@@ -110,7 +109,7 @@ void ParameterPanels::WhenBuilt(const std::string& controlName, std::function<vo
   const auto built = controls_.find(controlName);
   if (built != controls_.end())
     onBuilt(built->second);
-  else if (panelOfControl_.count(controlName))
+  else if (ecf::FindControl(controlName))
     onBuilt_.emplace(controlName, std::move(onBuilt));
 }
 
@@ -212,8 +211,8 @@ QWidget* ParameterPanels::Panel(const std::string& panelName) const {
 }
 
 QWidget* ParameterPanels::Control(const std::string& controlName) {
-  const auto panel = panelOfControl_.find(controlName);
-  if (panel != panelOfControl_.end()) BuildPanel(panel->second);
+  const ecf::PanelDef* panel = nullptr;
+  if (ecf::FindControl(controlName, &panel) && panel) BuildPanel(panel->name);
   const auto it = controls_.find(controlName);
   return it == controls_.end() ? nullptr : it->second;
 }

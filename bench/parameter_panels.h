@@ -71,7 +71,6 @@ class ParameterPanels : public QObject {
   QSize panelSize_;
   std::map<std::string, QWidget*> panels_;
   std::map<std::string, const ecf::PanelDef*> unbuilt_;  // panels whose controls are not made yet
-  std::map<std::string, std::string> panelOfControl_;    // control name -> panel name
   std::map<std::string, QWidget*> controls_;             // the controls made so far
   std::multimap<std::string, std::function<void(QWidget*)>> onBuilt_;
   std::map<QObject*, const ecf::ControlDef*> exits_;  // boxes with an exit normaliser
