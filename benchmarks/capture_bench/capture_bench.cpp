@@ -322,6 +322,16 @@ int RunOne(int argc, char** argv, long lines, bool serial, const std::string& ec
 
 // ---- The whole programs, as the user pays them ----------------------------
 
+// Waits, at most 20 s, until the shown `window` is on the screen, then lets
+// it paint; false when it never came.
+bool ShowOnScreen(QWidget& window) {
+  const Clock::time_point bound = Clock::now() + std::chrono::seconds(20);
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && Clock::now() < bound)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QApplication::processEvents();
+  return window.windowHandle() && window.windowHandle()->isExposed();
+}
+
 // provex as its main() starts it on a port (the same set-up, link, journal
 // and window), then the reading the way a user asks for it once the window
 // is on the screen; the window closed at the end. Exit 0 on a whole reading.
@@ -342,11 +352,7 @@ int ProvexChild(const std::string& device, const std::string& end) {
   vcl::SetMessageHandler([](const vcl::MessageRequest&) { return vcl::MessageAnswer::Yes; });
   bench::UseIconAfterFirstPaint(form);
   form.show();
-  // On the screen and painted before the user can click.
-  const Clock::time_point bound = Clock::now() + std::chrono::seconds(20);
-  while (!(form.windowHandle() && form.windowHandle()->isExposed()) && Clock::now() < bound)
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  QApplication::processEvents();
+  ShowOnScreen(form);  // on the screen and painted before the user can click
   form.ComClick(1);
   form.PaletteClick(53);
   form.Record().SetText("EdTavoIni", "0001");
@@ -370,12 +376,9 @@ int BareWindowChild() {
   QLabel window(QStringLiteral("Qt"));
   window.resize(627, 425);
   window.show();
-  const Clock::time_point bound = Clock::now() + std::chrono::seconds(20);
-  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && Clock::now() < bound)
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  QApplication::processEvents();
+  const bool shown = ShowOnScreen(window);
   window.close();
-  return window.windowHandle() && Clock::now() < bound ? 0 : 1;
+  return shown ? 0 : 1;
 }
 
 struct Run {
