@@ -237,7 +237,7 @@ void FormECF::StyleCaptureLog() {
   QFont courier(QStringLiteral("Courier New"));
   courier.setStyleHint(QFont::Monospace);
   courier.setPixelSize(12);
-  memoTavo_->setFont(courier);
+  memoTavo_->setFont(vcl::LogFont(courier));
   QPalette tavo = memoTavo_->palette();
   tavo.setColor(QPalette::Base, Qt::black);
   tavo.setColor(QPalette::Text, Qt::white);

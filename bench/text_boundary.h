@@ -4,11 +4,12 @@
 #include <QString>
 #include <string>
 
+#include "platform/vcl/cp1252_string.h"
 #include "protocol/text_cp1252.h"
 
 namespace bench {
 
-inline QString FromCp1252(const std::string& text) { return QString::fromStdString(ecf::Utf8FromCp1252(text)); }
+inline QString FromCp1252(const std::string& text) { return vcl::QStringFromCp1252(text); }
 
 inline std::string ToCp1252(const QString& text) { return ecf::Cp1252FromUtf8(text.toStdString()); }
 

@@ -15,6 +15,7 @@
 #include "capture_tool/capture_messages.h"
 #include "platform/vcl/bevel_panel.h"
 #include "platform/vcl/capture_log.h"
+#include "platform/vcl/cp1252_string.h"
 #include "platform/vcl/masked_edit.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/system_text.h"
@@ -36,7 +37,7 @@ const char kDateMask[] = "99/99/99;0; ";
 const char kTimeOutMask[] = "!99;1;_";
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-QString FromCp1252(const std::string& text) { return FromUtf8(ecf::Utf8FromCp1252(text)); }
+QString FromCp1252(const std::string& text) { return vcl::QStringFromCp1252(text); }
 std::string ToCp1252(const QString& text) { return ecf::Cp1252FromUtf8(text.toStdString()); }
 
 void SetTextColour(QWidget* widget, const QColor& colour, bool bold) {
@@ -210,7 +211,7 @@ void TFormTavo::BuildControls() {
   memoTavo_->setPalette(pal);
   QFont courier(QStringLiteral("Courier New"), 10);
   courier.setStyleHint(QFont::TypeWriter);  // a fixed-pitch stand-in where Courier New is missing
-  memoTavo_->setFont(courier);
+  memoTavo_->setFont(vcl::LogFont(courier));
   memoTavo_->installEventFilter(this);  // its key handler
   log_ = new vcl::CaptureLog(memoTavo_, /*leadingEmptyLine=*/true);
   PutLogAtBottomEdge();  // it holds its one empty line from the start

@@ -135,6 +135,12 @@ std::string Utf8FromCp1252(std::string_view cp1252) {
   return out;
 }
 
+char16_t Utf16FromCp1252(unsigned char byte) {
+  if (byte < 0x80 || byte >= 0xA0) return byte;
+  const char32_t cp = kHigh[byte - 0x80];
+  return cp == 0 ? char16_t{0xFFFD} : static_cast<char16_t>(cp);
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     // Plain ASCII, most of any text: eight bytes at a time.

@@ -19,6 +19,11 @@ char32_t FirstWithoutCp1252(std::string_view utf8);
 // cp1252 to UTF-8. The five undefined bytes map to U+FFFD.
 std::string Utf8FromCp1252(std::string_view cp1252);
 
+// One cp1252 byte as its UTF-16 code unit: every character of the code page
+// lies in the Basic Multilingual Plane, so a byte is always one unit. The
+// five undefined bytes map to U+FFFD, as in Utf8FromCp1252.
+char16_t Utf16FromCp1252(unsigned char byte);
+
 // True when the text is valid UTF-8.
 bool IsValidUtf8(std::string_view text);
 

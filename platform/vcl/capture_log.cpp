@@ -5,11 +5,17 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 
 namespace vcl {
 
 QString DroppedLinesNote(long long dropped) {
   return QStringLiteral("[%1 linhas anteriores estão no arquivo]").arg(dropped);
+}
+
+QFont LogFont(QFont font) {
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  return font;
 }
 
 CaptureLog::CaptureLog(QPlainTextEdit* memo, bool leadingEmptyLine)
@@ -64,7 +70,13 @@ void CaptureLog::Paint() {
   ClearPassing();
   TakePending();
   whole_ = false;
-  ShowKept(kept_.size() > static_cast<std::size_t>(kTailLines) ? kept_.size() - kTailLines : 0);
+  const std::size_t tail = static_cast<std::size_t>(TailLines());
+  ShowKept(kept_.size() > tail ? kept_.size() - tail : 0);
+}
+
+int CaptureLog::TailLines() const {
+  const int spacing = std::max(1, memo_->fontMetrics().lineSpacing());
+  return std::clamp(memo_->viewport()->height() / spacing + 1, 1, kMaxTailLines);
 }
 
 void CaptureLog::Flush() {

@@ -10,11 +10,16 @@
 // A line put into the memo's text document costs some 13,000 instructions,
 // most of what a window pays for a line of a fast reading. When lines come
 // faster than anyone reads them (kStreamBatch or more at one paint), the
-// memo shows only the last kTailLines of them, which is all it has room
-// for; the kept lines are held aside and put into the memo whole by the
-// next Flush(), which a capture calls as it ends.
+// memo shows only as many of the last ones as it has room for (TailLines);
+// the kept lines are held aside and put into the memo whole by the next
+// Flush(), which a capture calls as it ends.
+//
+// The log's lines are the printer's code page, Latin text: its font should
+// prefer no shaping (LogFont), which makes laying a line out about half as
+// dear and changes nothing a monospaced font shows.
 #pragma once
 #include <QElapsedTimer>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,7 +40,7 @@ class CaptureLog : public QObject {
   // kTrimSlack lines, depending on where the paints fell.
   static constexpr int kTrimSlack = 1000;
   static constexpr int kStreamBatch = 256;
-  static constexpr int kTailLines = 64;
+  static constexpr int kMaxTailLines = 64;
 
   // Feeds `memo`; `firstLine` is the line the memo shows above the reading
   // (the capture tool's log starts with one empty line).
@@ -46,8 +51,12 @@ class CaptureLog : public QObject {
   // A new line at the end; painted within kFlushMs.
   void Append(const QString& line);
   // What the timer does: the pending lines into the memo, or, while lines
-  // stream, the memo showing the last kTailLines.
+  // stream, the memo showing the last TailLines().
   void Paint();
+  // The lines a stream shows: what the memo has room for and one more (a
+  // line laid out and never seen costs as much as one seen), at most
+  // kMaxTailLines.
+  int TailLines() const;
   // Everything pending goes into the memo now, and the memo holds every
   // kept line again.
   void Flush();
@@ -79,5 +88,8 @@ class CaptureLog : public QObject {
 
 // The memo's first line once lines have been dropped.
 QString DroppedLinesNote(long long dropped);
+
+// `font` for a capture log: the same face and size, preferring no shaping.
+QFont LogFont(QFont font);
 
 }  // namespace vcl

@@ -46,8 +46,8 @@ TEST(CaptureLog, AStreamShowsItsTailAndAFlushEveryKeptLine) {
     constexpr int kLines = 2 + kStream;
     for (int i = 0; i < kStream; ++i) log.Append(QString::number(i));
     log.Paint();
-    ASSERT_EQ(memo.blockCount(), CaptureLog::kTailLines + 1);
-    ExpectNoteThenNumbersTo(memo, kLines - CaptureLog::kTailLines, kStream - 1);
+    ASSERT_EQ(memo.blockCount(), log.TailLines() + 1);
+    ExpectNoteThenNumbersTo(memo, kLines - log.TailLines(), kStream - 1);
 
     // Flushed, the memo holds the last 10,000 lines or a few more under
     // the note of the others, and the note counts what is not there.
@@ -63,6 +63,26 @@ TEST(CaptureLog, AStreamShowsItsTailAndAFlushEveryKeptLine) {
     log.Paint();
     ExpectNoteThenNumbersTo(memo, log.Dropped(), kStream);
     EXPECT_EQ(log.Dropped() + memo.blockCount() - 1, kLines + 1);
+  }
+}
+
+// However few lines a stream shows, they fill the memo: the note above
+// them is out of sight and the last line is at the bottom.
+TEST(CaptureLog, AStreamsTailFillsTheMemo) {
+  for (const int height : {40, 119, 400}) {
+    SCOPED_TRACE(height);
+    QPlainTextEdit memo;
+    memo.setFont(vcl::LogFont(QFont(QStringLiteral("Courier New"), 10)));
+    memo.setGeometry(0, 0, 400, height);
+    memo.show();
+    CaptureLog log(&memo);
+    for (int i = 0; i < 1000; ++i) log.Append(QString::number(i));
+    log.Paint();
+    ASSERT_LT(memo.blockCount(), 1000);
+    const QTextBlock top = memo.cursorForPosition(QPoint(4, 2)).block();
+    const QTextBlock bottom = memo.cursorForPosition(QPoint(4, memo.viewport()->height() - 2)).block();
+    EXPECT_GE(top.blockNumber(), 1) << "the note is in sight: too few lines shown";
+    EXPECT_EQ(bottom.text(), QStringLiteral("999"));
   }
 }
 
