@@ -384,6 +384,7 @@ int BareWindowChild() {
 struct Run {
   double cpu = -1;  // user and system time of the whole process, seconds
   double wall = 0;  // seconds
+  int round = -1;
 };
 
 // Runs a program to its end in `dir` with `env`; its processor time from
@@ -568,7 +569,10 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
     for (Contender& c : contenders) c.runs.clear();
     const std::string loadBefore = LoadText();
     for (int round = 0; round < rounds; ++round) {
-      for (Contender& c : contenders) {
+      // Each round starts with another contender, so that none always runs
+      // right after the same one.
+      for (std::size_t k = 0; k < contenders.size(); ++k) {
+        Contender& c = contenders[(k + static_cast<std::size_t>(round)) % contenders.size()];
         const std::string dir = root + "/run";
         QDir(QString::fromStdString(dir)).removeRecursively();
         QDir().mkpath(QString::fromStdString(dir));
@@ -589,6 +593,7 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
           failed = 1;
           continue;
         }
+        run.round = round;
         c.runs.push_back(run);
       }
     }
@@ -599,6 +604,10 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
         expected, rounds, loadBefore.c_str(), LoadText().c_str());
     std::printf("  %-24s %34s %14s %10s\n", "", "processor time a line, us: median", "(min .. max)", "wall, s");
     double anchor = 0;
+    // Each round's run against `ecfctl capture`'s in the same round: what
+    // the load did to that round it did to both.
+    std::vector<double> anchorByRound(static_cast<std::size_t>(rounds), -1);
+    for (const Run& r : contenders.front().runs) anchorByRound[static_cast<std::size_t>(r.round)] = r.cpu;
     for (const Contender& c : contenders) {
       std::vector<double> perLine, wall;
       for (const Run& r : c.runs) {
@@ -620,6 +629,15 @@ int Compare(const std::vector<long>& sizes, int rounds, const std::vector<std::s
       }
       std::printf("  %-24s %34.1f %6.1f .. %-6.1f %8.2f%s\n", c.name.c_str(), median, *lo, *hi,
                   ecf::bench_support::Median(wall), ratio);
+      std::vector<double> paired;
+      for (const Run& r : c.runs)
+        if (anchorByRound[static_cast<std::size_t>(r.round)] > 0 && &c != &contenders.front())
+          paired.push_back(r.cpu / anchorByRound[static_cast<std::size_t>(r.round)]);
+      if (!paired.empty()) {
+        const auto [plo, phi] = std::minmax_element(paired.begin(), paired.end());
+        std::printf("  %-24s %34s %.2f (%.2f .. %.2f)\n", "", "the rounds' own ratios to ecfctl: median",
+                    ecf::bench_support::Median(paired), *plo, *phi);
+      }
     }
     std::fflush(stdout);
   }
