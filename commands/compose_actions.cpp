@@ -127,8 +127,11 @@ int ParseCommandNumber(const std::string& text) {
   return -1;
 }
 
-ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vector<std::string>& actions,
-                                  const Clock& clock) {
+namespace {
+
+// Actions as strings or as views of them: read the same either way.
+template <typename Actions>
+ComposeOutcome Replay(const std::string& numberText, const Actions& actions, const Clock& clock) {
   const int number = ParseCommandNumber(numberText);
   if (number < 0) return Fail(2, "número de comando desconhecido '" + numberText + "' (01 a 52 exceto 32 e 37, ou 53)");
 
@@ -137,9 +140,9 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   SelectCommand(number, record, clock);
   const PanelDef* panel = FindPanel(number);
 
-  for (const std::string& action : actions) {
+  for (const std::string_view action : actions) {
     if (action.size() > 1 && (action[0] == '@' || action[0] == '+')) {
-      const std::string_view name = std::string_view(action).substr(1);
+      const std::string_view name = action.substr(1);
       const ControlDef* control = ControlOf(panel, name);
       if (!control)
         return Fail(2, "nenhum controle '" + std::string(name) + "' no painel deste comando; " + PanelNames(panel));
@@ -155,12 +158,13 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
       continue;
     }
     const auto eq = action.find('=');
-    if (eq == std::string::npos || eq == 0)
-      return Fail(2, "ação malformada '" + action + "' (use NOME=VALOR, @NOME ou +NOME)");
-    const std::string_view value = std::string_view(action).substr(eq + 1);
-    const ControlDef* control = ControlOf(panel, std::string_view(action).substr(0, eq));
+    if (eq == std::string_view::npos || eq == 0)
+      return Fail(2, "ação malformada '" + std::string(action) + "' (use NOME=VALOR, @NOME ou +NOME)");
+    const std::string_view value = action.substr(eq + 1);
+    const ControlDef* control = ControlOf(panel, action.substr(0, eq));
     if (!control)
-      return Fail(2, "nenhum controle '" + action.substr(0, eq) + "' no painel deste comando; " + PanelNames(panel));
+      return Fail(2, "nenhum controle '" + std::string(action.substr(0, eq)) + "' no painel deste comando; " +
+                         PanelNames(panel));
     // The control's own name from here on: the record's key, and the same text.
     const std::string& name = control->name;
     if (control->IsToggle()) {
@@ -218,6 +222,18 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
         "o comando tem " + std::to_string(out.command.text.size() + out.command.continuation.size()) +
         " caracteres, mais que os " + std::to_string(kCommandBufferChars) + " que 'ecfctl send' aceita");
   return out;
+}
+
+}  // namespace
+
+ComposeOutcome ComposeFromActions(const std::string& number, const std::vector<std::string>& actions,
+                                  const Clock& clock) {
+  return Replay(number, actions, clock);
+}
+
+ComposeOutcome ComposeFromActionViews(const std::string& number, const std::vector<std::string_view>& actions,
+                                      const Clock& clock) {
+  return Replay(number, actions, clock);
 }
 
 }  // namespace ecf
