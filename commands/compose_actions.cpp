@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "commands/exits.h"
 #include "commands/selection.h"
@@ -15,10 +17,10 @@
 namespace ecf {
 namespace {
 
-const ControlDef* ControlOf(const PanelDef* panel, const std::string& name) {
+const ControlDef* ControlOf(const PanelDef* panel, std::string_view name) {
   if (!panel) return nullptr;
   for (const auto& c : panel->controls)
-    if (c.name == name) return &c;
+    if (SameName(c.name, name)) return &c;
   return nullptr;
 }
 
@@ -36,16 +38,56 @@ ComposeOutcome Fail(int code, std::string message) {
   return out;
 }
 
-// What position i of a box showing `display` holds once c is typed there
-// (the mask may change its case), or '\0' when the position does not take c.
-char TakenAt(const ecf::EditMask& mask, const std::string& display, std::size_t i, char c) {
-  std::string candidate = display;
-  candidate[i] = c;
-  const std::string laid = mask.DisplayFromText(mask.TextFromDisplay(candidate));
-  if (i >= laid.size() ||
-      std::toupper(static_cast<unsigned char>(laid[i])) != std::toupper(static_cast<unsigned char>(c)))
-    return '\0';
-  return laid[i];
+// What position i of a box holds once c is typed there (the mask may
+// change its case), or '\0' when the position does not take c.
+char TakenAt(const EditMask& mask, std::size_t i, char c) {
+  const char laid = mask.ShownOnceTyped(i, c);
+  if (std::toupper(static_cast<unsigned char>(laid)) != std::toupper(static_cast<unsigned char>(c))) return '\0';
+  return laid;
+}
+
+std::string TypeThrough(const EditMask& mask, const std::string& value, int& lost) {
+  lost = 0;
+  if (mask.IsEmpty()) return value;
+  const std::string empty = mask.EmptyDisplay();
+  std::string display = empty;
+  // Literals show in the empty box; input positions show the blank.
+  auto isInput = [&](std::size_t i) { return empty[i] == mask.Blank(); };
+  std::size_t cursor = 0;
+  for (char c : value) {
+    std::size_t next = cursor;
+    while (next < display.size() && !isInput(next)) ++next;
+    if (next < display.size()) {
+      if (const char taken = TakenAt(mask, next, c)) {
+        display[next] = taken;
+        cursor = next + 1;
+        continue;
+      }
+    }
+    // A literal typed where it stands ahead: the cursor moves past it.
+    std::size_t literal = cursor;
+    while (literal < display.size() && (isInput(literal) || empty[literal] != c)) ++literal;
+    if (literal < display.size()) {
+      cursor = literal + 1;
+      continue;
+    }
+    ++lost;
+  }
+  return mask.TextFromDisplay(display);
+}
+
+// The parsed mask of every masked box of the panels, made once; null for
+// a box that is none of theirs.
+const EditMask* PanelMask(const ControlDef& control) {
+  static const std::unordered_map<const ControlDef*, EditMask> masks = [] {
+    std::unordered_map<const ControlDef*, EditMask> parsed;
+    for (const auto& panel : AllPanels())
+      for (const auto& c : panel.controls)
+        if (!c.mask.empty()) parsed.emplace(&c, EditMask::Parse(c.mask));
+    return parsed;
+  }();
+  const auto it = masks.find(&control);
+  return it == masks.end() ? nullptr : &it->second;
 }
 
 // The panels' start state with the activation presets applied, which
@@ -74,45 +116,22 @@ std::shared_ptr<const PanelRecord> ActivatedStart(const Clock& clock) {
 }  // namespace
 
 std::string TypeThroughMask(const std::string& written, const std::string& value, int& lost) {
-  lost = 0;
-  const ecf::EditMask mask = ecf::EditMask::Parse(written);
-  if (mask.IsEmpty()) return value;
-  const std::string empty = mask.EmptyDisplay();
-  std::string display = empty;
-  // Literals show in the empty box; input positions show the blank.
-  auto isInput = [&](std::size_t i) { return empty[i] == mask.Blank(); };
-  std::size_t cursor = 0;
-  for (char c : value) {
-    std::size_t next = cursor;
-    while (next < display.size() && !isInput(next)) ++next;
-    if (next < display.size()) {
-      if (const char taken = TakenAt(mask, display, next, c)) {
-        display[next] = taken;
-        cursor = next + 1;
-        continue;
-      }
-    }
-    // A literal typed where it stands ahead: the cursor moves past it.
-    std::size_t literal = cursor;
-    while (literal < display.size() && (isInput(literal) || empty[literal] != c)) ++literal;
-    if (literal < display.size()) {
-      cursor = literal + 1;
-      continue;
-    }
-    ++lost;
-  }
-  return mask.TextFromDisplay(display);
+  return TypeThrough(EditMask::Parse(written), value, lost);
 }
 
 int ParseCommandNumber(const std::string& text) {
   if (!IsDigits(text, 1, 2)) return -1;
-  const int n = std::stoi(text);
+  int n = 0;
+  for (char c : text) n = n * 10 + (c - '0');
   if (n == 53 || HasComposition(n)) return n;
   return -1;
 }
 
-ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vector<std::string>& actions,
-                                  const Clock& clock) {
+namespace {
+
+// Actions as strings or as views of them: read the same either way.
+template <typename Actions>
+ComposeOutcome Replay(const std::string& numberText, const Actions& actions, const Clock& clock) {
   const int number = ParseCommandNumber(numberText);
   if (number < 0) return Fail(2, "número de comando desconhecido '" + numberText + "' (01 a 52 exceto 32 e 37, ou 53)");
 
@@ -121,31 +140,36 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
   SelectCommand(number, record, clock);
   const PanelDef* panel = FindPanel(number);
 
-  for (const auto& action : actions) {
+  for (const std::string_view action : actions) {
     if (action.size() > 1 && (action[0] == '@' || action[0] == '+')) {
-      const std::string name = action.substr(1);
+      const std::string_view name = action.substr(1);
       const ControlDef* control = ControlOf(panel, name);
-      if (!control) return Fail(2, "nenhum controle '" + name + "' no painel deste comando; " + PanelNames(panel));
+      if (!control)
+        return Fail(2, "nenhum controle '" + std::string(name) + "' no painel deste comando; " + PanelNames(panel));
       if (action[0] == '@') {
-        if (!control->IsBox()) return Fail(2, "'" + name + "' não é uma caixa, não se pode sair dela");
-        const ExitOutcome left = LeaveControl(name, record);
+        if (!control->IsBox()) return Fail(2, "'" + control->name + "' não é uma caixa, não se pode sair dela");
+        const ExitOutcome left = LeaveBox(*control, record);
         if (!left.ok) return Fail(1, Utf8FromCp1252(left.message));
       } else {
         if (control->kind != ControlKind::Button || !control->press)
-          return Fail(2, "'" + name + "' não é um botão de lista");
-        PressButton(name, record);
+          return Fail(2, "'" + control->name + "' não é um botão de lista");
+        control->press(record);
       }
       continue;
     }
     const auto eq = action.find('=');
-    if (eq == std::string::npos || eq == 0)
-      return Fail(2, "ação malformada '" + action + "' (use NOME=VALOR, @NOME ou +NOME)");
-    const std::string name = action.substr(0, eq);
-    const std::string value = action.substr(eq + 1);
-    const ControlDef* control = ControlOf(panel, name);
-    if (!control) return Fail(2, "nenhum controle '" + name + "' no painel deste comando; " + PanelNames(panel));
+    if (eq == std::string_view::npos || eq == 0)
+      return Fail(2, "ação malformada '" + std::string(action) + "' (use NOME=VALOR, @NOME ou +NOME)");
+    const std::string_view value = action.substr(eq + 1);
+    const ControlDef* control = ControlOf(panel, action.substr(0, eq));
+    if (!control)
+      return Fail(2, "nenhum controle '" + std::string(action.substr(0, eq)) + "' no painel deste comando; " +
+                         PanelNames(panel));
+    // The control's own name from here on: the record's key, and the same text.
+    const std::string& name = control->name;
     if (control->IsToggle()) {
-      if (value != "1" && value != "0") return Fail(2, "'" + name + "' aceita 1 ou 0, não '" + value + "'");
+      if (value != "1" && value != "0")
+        return Fail(2, "'" + name + "' aceita 1 ou 0, não '" + std::string(value) + "'");
       if (value == "1")
         CheckRadio(record, name);
       else
@@ -159,19 +183,22 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
         return Fail(2, "'" + name + "' não pode levar o caractere " + code +
                            ", que a impressora não tem (página de código 1252)");
       }
-      const std::string text = Cp1252FromUtf8(value);
+      std::string text = Cp1252FromUtf8(value);
       if (control->maxLength > 0 && static_cast<int>(text.size()) > control->maxLength)
         return Fail(2, "'" + name + "' aceita no máximo " + std::to_string(control->maxLength) + " caracteres");
       if (!control->mask.empty()) {
         // The window's box takes what its mask lets through, as typed.
         int lost = 0;
-        const std::string typed = TypeThroughMask(control->mask, text, lost);
+        const EditMask* cached = PanelMask(*control);
+        const std::string typed =
+            cached ? TypeThrough(*cached, text, lost) : TypeThroughMask(control->mask, text, lost);
         if (lost > 0)
           warnings.push_back("a máscara de '" + name + "' (" + control->mask + ") não aceitou " + std::to_string(lost) +
-                             " caractere(s) de '" + value + "'; o campo ficou com '" + Utf8FromCp1252(typed) + "'");
+                             " caractere(s) de '" + std::string(value) + "'; o campo ficou com '" +
+                             Utf8FromCp1252(typed) + "'");
         record.SetText(name, typed);
       } else {
-        record.SetText(name, text);
+        record.SetText(name, std::move(text));
       }
     } else {
       return Fail(2, "não se pode digitar em '" + name + "'");
@@ -195,6 +222,18 @@ ComposeOutcome ComposeFromActions(const std::string& numberText, const std::vect
         "o comando tem " + std::to_string(out.command.text.size() + out.command.continuation.size()) +
         " caracteres, mais que os " + std::to_string(kCommandBufferChars) + " que 'ecfctl send' aceita");
   return out;
+}
+
+}  // namespace
+
+ComposeOutcome ComposeFromActions(const std::string& number, const std::vector<std::string>& actions,
+                                  const Clock& clock) {
+  return Replay(number, actions, clock);
+}
+
+ComposeOutcome ComposeFromActionViews(const std::string& number, const std::vector<std::string_view>& actions,
+                                      const Clock& clock) {
+  return Replay(number, actions, clock);
 }
 
 }  // namespace ecf

@@ -3,6 +3,7 @@
 // check box (1/0), @NAME leaves a box, +NAME presses a list-builder button.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/clock.h"
@@ -34,5 +35,9 @@ int ParseCommandNumber(const std::string& text);
 // panel as "&Executa" does and composes.
 ComposeOutcome ComposeFromActions(const std::string& number, const std::vector<std::string>& actions,
                                   const Clock& clock);
+// The same with the actions seen where they stand (a script's text, split
+// without a copy).
+ComposeOutcome ComposeFromActionViews(const std::string& number, const std::vector<std::string_view>& actions,
+                                      const Clock& clock);
 
 }  // namespace ecf

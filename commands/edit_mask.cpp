@@ -251,6 +251,16 @@ std::string EditMask::DisplayFromText(const std::string& text) const {
   return Lay(data, blank_);
 }
 
+char EditMask::ShownOnceTyped(std::size_t i, char c) const {
+  const Slot& slot = slots_[i];
+  if (slot.literal) return slot.ch;
+  // Read back as text, the blank is a space; laid out, a space is the blank.
+  const char typed = c == blank_ ? ' ' : c;
+  if (!Accepts(slot, typed)) return blank_;
+  const char cased = Cased(slot, typed);
+  return cased == ' ' ? blank_ : cased;
+}
+
 bool EditMask::Filled(const std::string& display, std::size_t i) const {
   return i < display.size() && !slots_[i].literal && display[i] != blank_;
 }

@@ -76,6 +76,12 @@ class EditMask {
   // does not take must leave the box as it is: a selection stays selected.
   bool TakesKey(char c, int cursor, int selectionStart, int selectionLength) const;
 
+  // What position `i` shows once `c` is typed there, as the box lays its
+  // text out again: the character (its case as the position sets it), the
+  // blank where the position does not take it, a literal as it stands.
+  // Depends on that position alone: the others keep their places.
+  char ShownOnceTyped(std::size_t i, char c) const;
+
   // What a paste does. The value a pasted text plainly is, as the box shows
   // it whole, or nothing when it is none (the box stays as it was). Blanks
   // around the text do not count, nor does the mask's own separator there. For a mask of digit

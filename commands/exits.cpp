@@ -28,19 +28,24 @@ std::string ApplyRecipe(ExitRecipe recipe, int width, const std::string& text) {
 }
 
 ExitOutcome LeaveControl(const std::string& name, PanelRecord& record) {
-  ExitOutcome outcome;
   const ControlDef* control = FindControl(name);
-  if (!control || !control->IsBox()) return outcome;
-  const std::string& text = record.Text(name);
-  switch (control->exit) {
+  if (!control) return {};
+  return LeaveBox(*control, record);
+}
+
+ExitOutcome LeaveBox(const ControlDef& box, PanelRecord& record) {
+  ExitOutcome outcome;
+  if (!box.IsBox()) return outcome;
+  const std::string& name = box.name;
+  switch (box.exit) {
     case ExitRecipe::DateCheck:
-      if (!ParseDate(text)) outcome = {false, MsgDataInvalida()};
+      if (!ParseDate(record.Text(name))) outcome = {false, MsgDataInvalida()};
       break;
     case ExitRecipe::TimeCheck:
-      if (!ParseTime(text)) outcome = {false, MsgHorarioInvalido()};
+      if (!ParseTime(record.Text(name))) outcome = {false, MsgHorarioInvalido()};
       break;
     case ExitRecipe::None: break;
-    default: record.SetText(name, ApplyRecipe(control->exit, control->exitWidth, text)); break;
+    default: record.SetText(name, ApplyRecipe(box.exit, box.exitWidth, record.Text(name))); break;
   }
   return outcome;
 }

@@ -17,6 +17,8 @@ std::string ApplyRecipe(ExitRecipe recipe, int width, const std::string& text);
 // Runs the exit recipe of the named box on the record. A failed check leaves
 // the text as typed; the caller shows the message and puts the focus back.
 ExitOutcome LeaveControl(const std::string& name, PanelRecord& record);
+// The same for a box whose definition is at hand.
+ExitOutcome LeaveBox(const ControlDef& box, PanelRecord& record);
 
 // Presses a list-builder button; returns the control that gets the focus
 // ("" when the name is no list-builder button).

@@ -10,7 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+
+#include "commands/named_values.h"
 
 namespace ecf {
 
@@ -37,14 +38,11 @@ class PanelRecord {
   bool operator==(const PanelRecord& other) const;
 
  private:
-  // Hashed: a composition looks up dozens of names in a base of hundreds.
-  using Texts = std::unordered_map<std::string, std::string>;
-  using Toggles = std::unordered_map<std::string, bool>;
   void Flatten(std::map<std::string, std::string>& texts, std::map<std::string, bool>& toggles) const;
 
   std::shared_ptr<const PanelRecord> base_;
-  Texts texts_;
-  Toggles checks_;
+  NamedValues<std::string> texts_;
+  NamedValues<bool> checks_;
 };
 
 }  // namespace ecf

@@ -29,16 +29,19 @@ std::vector<PanelDef> BuildPanels() {
   return all;
 }
 
-std::map<int, ComposeRule> BuildRules() {
-  std::map<int, ComposeRule> rules;
+// Every rule by its command number (two digits); null where there is none.
+constexpr int kNumbers = 100;
+std::vector<ComposeRule> BuildRules() {
+  std::vector<ComposeRule> rules(kNumbers, nullptr);
   for (auto part : {SaleRules, ReadingRules, ProgrammingRules, ChequeRules})
-    for (const auto& rule : part()) rules[rule.number] = rule.compose;
+    for (const auto& rule : part())
+      if (rule.number >= 0 && rule.number < kNumbers) rules[static_cast<std::size_t>(rule.number)] = rule.compose;
   return rules;
 }
 
-const std::map<int, ComposeRule>& Rules() {
+ComposeRule RuleOf(int number) {
   static const auto rules = BuildRules();
-  return rules;
+  return number < 0 || number >= kNumbers ? nullptr : rules[static_cast<std::size_t>(number)];
 }
 
 struct ControlIndex {
@@ -138,9 +141,19 @@ const std::vector<PanelDef>& AllPanels() {
 }
 
 const PanelDef* FindPanel(int number) {
-  for (const auto& panel : AllPanels())
-    if (panel.number == number) return &panel;
-  return nullptr;
+  // By number, from a table made once: the first panel of each number.
+  static const std::vector<const PanelDef*> byNumber = [] {
+    std::vector<const PanelDef*> table;
+    for (const auto& panel : AllPanels()) {
+      if (panel.number < 0) continue;
+      const auto at = static_cast<std::size_t>(panel.number);
+      if (at >= table.size()) table.resize(at + 1, nullptr);
+      if (!table[at]) table[at] = &panel;
+    }
+    return table;
+  }();
+  return number < 0 || static_cast<std::size_t>(number) >= byNumber.size() ? nullptr
+                                                                           : byNumber[static_cast<std::size_t>(number)];
 }
 
 const PanelDef* FindPanelByName(const std::string& panelName) {
@@ -157,11 +170,11 @@ const ControlDef* FindControl(const std::string& name, const PanelDef** panel) {
   return it->second.first;
 }
 
-bool HasComposition(int number) { return Rules().count(number) != 0; }
+bool HasComposition(int number) { return RuleOf(number) != nullptr; }
 
 Composition Compose(int number, const PanelRecord& record) {
-  const auto it = Rules().find(number);
-  return it == Rules().end() ? Composition{} : it->second(record);
+  const ComposeRule rule = RuleOf(number);
+  return rule ? rule(record) : Composition{};
 }
 
 PanelRecord StartValues() {

@@ -169,9 +169,15 @@ PanelDef Panel19() {
 Composition Text(const std::string& number, const std::string& fields) { return {CommandFrame(number, fields), {}}; }
 
 Composition Compose01(const PanelRecord& r) {
-  std::string fields = CompletaBrancos(r.Text("EdCodigo"), 13) + PreencheZeros(r.Text("EdQtde"), 7) +
-                       PreencheZeros(r.Text("EdUnitario"), 9) + PreencheZeros(r.Text("EdTotal"), 12) +
-                       CompletaBrancos(r.Text("EdDescricao"), 24) + CompletaBrancos(r.Text("EdTributacao"), 3);
+  // Appended into one string: the item is the most composed command.
+  std::string fields;
+  fields.reserve(128);
+  fields += CompletaBrancos(r.Text("EdCodigo"), 13);
+  fields += PreencheZeros(r.Text("EdQtde"), 7);
+  fields += PreencheZeros(r.Text("EdUnitario"), 9);
+  fields += PreencheZeros(r.Text("EdTotal"), 12);
+  fields += CompletaBrancos(r.Text("EdDescricao"), 24);
+  fields += CompletaBrancos(r.Text("EdTributacao"), 3);
   // A code length replaces the complementary description; a blank description is left out.
   const std::string codeLength = PreencheZeros(r.Text("EdTamcod"), 2);
   if (codeLength != "00") {
@@ -231,7 +237,9 @@ Composition Compose12(const PanelRecord& r) {
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& message = r.Text(lines[n].message);
     if (message.empty()) continue;  // a message of spaces still travels
-    (n < kLinesInText ? out.text : out.continuation) += r.Text(lines[n].attribute) + CompletaBrancos(message, 40);
+    std::string& into = n < kLinesInText ? out.text : out.continuation;
+    into += r.Text(lines[n].attribute);
+    into += CompletaBrancos(message, 40);
   }
   out.continuation += "}";
   return out;

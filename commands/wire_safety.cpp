@@ -1,6 +1,7 @@
 #include "commands/wire_safety.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "commands/catalogue.h"
 #include "commands/clock.h"
@@ -35,9 +36,20 @@ std::string BoxName(const std::string& label, const std::string& control) {
   return named.empty() ? control : "\"" + named + "\" (" + control + ")";
 }
 
-const PanelDef* PanelOf(int number) {
+const PanelDef* FindPanelOf(int number) {
   const CatalogueEntry* entry = Lookup(number);
   return entry && entry->HasPanel() ? FindPanelByName(entry->panel) : nullptr;
+}
+
+// The catalogue's panel of every command number (two digits), found once.
+const PanelDef* PanelOf(int number) {
+  constexpr int kNumbers = 100;
+  static const std::vector<const PanelDef*> panels = [] {
+    std::vector<const PanelDef*> found(kNumbers);
+    for (int n = 0; n < kNumbers; ++n) found[static_cast<std::size_t>(n)] = FindPanelOf(n);
+    return found;
+  }();
+  return number < 0 || number >= kNumbers ? nullptr : panels[static_cast<std::size_t>(number)];
 }
 
 std::string LabelOf(const std::string& control) {

@@ -59,9 +59,10 @@ class StepCache {
     Kept kept;
   };
   std::unordered_map<std::string_view, std::unique_ptr<Entry>> known_;
-  Entry* last_ = nullptr;             // the kept block read last, if it was kept
-  std::unique_ptr<Entry> unkept_;     // the last block read with errors
-  std::vector<std::string> actions_;  // a step's actions split, kept to reuse their room
+  Entry* last_ = nullptr;                // the kept block read last, if it was kept
+  std::unique_ptr<Entry> unkept_;        // the last block read with errors
+  std::vector<std::string> actions_;     // a step's quoted actions split, kept to reuse their room
+  std::vector<std::string_view> views_;  // the actions composed, seen where they stand
 };
 
 }  // namespace ecf::script
