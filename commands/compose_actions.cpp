@@ -19,8 +19,10 @@ namespace {
 
 const ControlDef* ControlOf(const PanelDef* panel, std::string_view name) {
   if (!panel) return nullptr;
+  // The controls' hashes were worked out when the panels were built.
+  const std::size_t hash = NameHash(name);
   for (const auto& c : panel->controls)
-    if (SameName(c.name, name)) return &c;
+    if (c.nameHash == hash && SameName(c.name, name)) return &c;
   return nullptr;
 }
 
@@ -173,17 +175,19 @@ ComposeOutcome Replay(const std::string& numberText, const Actions& actions, con
       if (value == "1")
         CheckRadio(record, name);
       else
-        record.SetChecked(name, false);
+        record.SetChecked(control->Key(), false);
     } else if (control->IsBox() && control->kind != ControlKind::ReadOnlyEdit) {
-      if (!IsValidUtf8(value)) return Fail(2, "o valor de '" + name + "' não é UTF-8 válido");
+      // ASCII, most values, is valid UTF-8 and its own cp1252: one pass.
+      const bool ascii = IsAscii(value);
+      if (!ascii && !IsValidUtf8(value)) return Fail(2, "o valor de '" + name + "' não é UTF-8 válido");
       // The printer's code page has no byte for it: it would go as "?".
-      if (const char32_t lacking = FirstWithoutCp1252(value)) {
+      if (const char32_t lacking = ascii ? 0 : FirstWithoutCp1252(value)) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lacking));
         return Fail(2, "'" + name + "' não pode levar o caractere " + code +
                            ", que a impressora não tem (página de código 1252)");
       }
-      std::string text = Cp1252FromUtf8(value);
+      std::string text = ascii ? std::string(value) : Cp1252FromUtf8(value);
       if (control->maxLength > 0 && static_cast<int>(text.size()) > control->maxLength)
         return Fail(2, "'" + name + "' aceita no máximo " + std::to_string(control->maxLength) + " caracteres");
       if (!control->mask.empty()) {
@@ -196,9 +200,9 @@ ComposeOutcome Replay(const std::string& numberText, const Actions& actions, con
           warnings.push_back("a máscara de '" + name + "' (" + control->mask + ") não aceitou " + std::to_string(lost) +
                              " caractere(s) de '" + std::string(value) + "'; o campo ficou com '" +
                              Utf8FromCp1252(typed) + "'");
-        record.SetText(name, typed);
+        record.SetText(control->Key(), typed);
       } else {
-        record.SetText(name, std::move(text));
+        record.SetText(control->Key(), std::move(text));
       }
     } else {
       return Fail(2, "não se pode digitar em '" + name + "'");

@@ -36,16 +36,16 @@ ExitOutcome LeaveControl(const std::string& name, PanelRecord& record) {
 ExitOutcome LeaveBox(const ControlDef& box, PanelRecord& record) {
   ExitOutcome outcome;
   if (!box.IsBox()) return outcome;
-  const std::string& name = box.name;
+  const NameKey key = box.Key();
   switch (box.exit) {
     case ExitRecipe::DateCheck:
-      if (!ParseDate(record.Text(name))) outcome = {false, MsgDataInvalida()};
+      if (!ParseDate(record.Text(key))) outcome = {false, MsgDataInvalida()};
       break;
     case ExitRecipe::TimeCheck:
-      if (!ParseTime(record.Text(name))) outcome = {false, MsgHorarioInvalido()};
+      if (!ParseTime(record.Text(key))) outcome = {false, MsgHorarioInvalido()};
       break;
     case ExitRecipe::None: break;
-    default: record.SetText(name, ApplyRecipe(box.exit, box.exitWidth, record.Text(name))); break;
+    default: record.SetText(key, ApplyRecipe(box.exit, box.exitWidth, record.Text(key))); break;
   }
   return outcome;
 }

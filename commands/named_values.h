@@ -12,21 +12,39 @@
 
 namespace ecf {
 
+namespace name_bytes {
+// Little-endian words read a byte at a time, so that a name's hash can be
+// worked out at compile time; the compiler makes each one load.
+constexpr std::uint64_t Word8(const char* p) {
+  return static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[1])) << 8 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[2])) << 16 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[3])) << 24 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[4])) << 32 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[5])) << 40 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[6])) << 48 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[7])) << 56;
+}
+constexpr std::uint32_t Word4(const char* p) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+}
+}  // namespace name_bytes
+
 // Control names are short identifiers: hashed from at most two words of
 // their bytes, inline, rather than byte by byte.
-inline std::size_t NameHash(std::string_view name) {
+constexpr std::size_t NameHash(std::string_view name) {
   const char* const at = name.data();
   const std::size_t n = name.size();
   std::uint64_t a = 0, b = 0;
   if (n >= 8) {
-    std::memcpy(&a, at, 8);
-    std::memcpy(&b, at + n - 8, 8);
+    a = name_bytes::Word8(at);
+    b = name_bytes::Word8(at + n - 8);
   } else if (n >= 4) {
-    std::uint32_t x, y;
-    std::memcpy(&x, at, 4);
-    std::memcpy(&y, at + n - 4, 4);
-    a = x;
-    b = y;
+    a = name_bytes::Word4(at);
+    b = name_bytes::Word4(at + n - 4);
   } else {
     for (std::size_t i = 0; i < n; ++i) a = a << 8 | static_cast<unsigned char>(at[i]);
   }
@@ -36,6 +54,16 @@ inline std::size_t NameHash(std::string_view name) {
   h ^= h >> 29;
   return static_cast<std::size_t>(h);
 }
+
+// A name with its NameHash, worked out once (at compile time for a name
+// written in the code, when the panels are built for a control's): its
+// lookups hash nothing.
+struct NameKey {
+  std::string_view name;
+  std::size_t hash = 0;
+};
+
+constexpr NameKey KeyOf(std::string_view name) { return {name, NameHash(name)}; }
 
 // Two names of the same hash and length compared in place, a word at a
 // time, without a call for so few bytes.
@@ -49,6 +77,14 @@ inline bool SameName(std::string_view a, std::string_view b) {
     std::memcpy(&y, b.data(), 8);
     std::memcpy(&z, a.data() + n - 8, 8);
     std::memcpy(&w, b.data() + n - 8, 8);
+    return x == y && z == w;
+  }
+  if (n >= 4) {
+    std::uint32_t x, y, z, w;
+    std::memcpy(&x, a.data(), 4);
+    std::memcpy(&y, b.data(), 4);
+    std::memcpy(&z, a.data() + n - 4, 4);
+    std::memcpy(&w, b.data() + n - 4, 4);
     return x == y && z == w;
   }
   for (std::size_t i = 0; i < n; ++i)
@@ -68,6 +104,7 @@ class NamedValues {
   // The value of `name` (whose NameHash is `hash`), or null.
   const T* Find(std::string_view name, std::size_t hash) const {
     if (index_.empty()) {
+      if (!(present_ & Bit(hash))) return nullptr;
       for (const Entry& e : entries_)
         if (e.hash == hash && SameName(e.name, name)) return &e.value;
       return nullptr;
@@ -82,12 +119,13 @@ class NamedValues {
   }
 
   // The value of `name`, made (value-initialised) when there is none.
-  T& Set(const std::string& name, std::size_t hash) {
+  T& Set(std::string_view name, std::size_t hash) {
     if (const T* found = Find(name, hash)) return const_cast<T&>(*found);
     if (entries_.empty()) entries_.reserve(kScannedAtMost);
     Entry& made = entries_.emplace_back();
     made.hash = hash;
-    made.name = name;
+    present_ |= Bit(hash);
+    made.name.assign(name.data(), name.size());
     if (!index_.empty() || entries_.size() > kScannedAtMost) Index();
     return entries_.back().value;
   }
@@ -117,6 +155,13 @@ class NamedValues {
     index_[i] = static_cast<std::uint32_t>(k + 1);
   }
 
+  // One bit of the hash's top six a name held: most names looked up in a
+  // record over a base are not its own, and are told so without a scan.
+  static constexpr std::uint64_t Bit(std::size_t hash) {
+    return std::uint64_t{1} << (static_cast<std::uint64_t>(hash) >> 58);
+  }
+
+  std::uint64_t present_ = 0;  // Bit of every entry's hash
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> index_;  // entry + 1 by hash, 0 for none; empty while they are few
 };

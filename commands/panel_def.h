@@ -53,6 +53,10 @@ struct ControlDef {
   NumberForm number = NumberForm::None;  // set with the exit recipe (OnExit)
   std::vector<std::string> items;        // combo box items (cp1252)
   ButtonAction press = nullptr;          // list-builder buttons
+  std::size_t nameHash = 0;              // NameHash(name), set by the builders below
+
+  // The record's key of this control, hashed when it was built.
+  NameKey Key() const { return {name, nameHash}; }
 
   ControlDef OnExit(ExitRecipe recipe, int width = 0) const {
     ControlDef copy = *this;

@@ -2,28 +2,25 @@
 
 namespace ecf {
 
-// A name is hashed once for the record and every base under it.
+// A name is hashed once (or not at all, given its key) for the record and
+// every base under it.
 
-const std::string& PanelRecord::Text(const std::string& name) const {
+const std::string& PanelRecord::Text(NameKey key) const {
   static const std::string empty;
-  const std::size_t hash = NameHash(name);
   for (const PanelRecord* record = this; record; record = record->base_.get())
-    if (const std::string* text = record->texts_.Find(name, hash)) return *text;
+    if (const std::string* text = record->texts_.Find(key.name, key.hash)) return *text;
   return empty;
 }
 
-bool PanelRecord::Checked(const std::string& name) const {
-  const std::size_t hash = NameHash(name);
+bool PanelRecord::Checked(NameKey key) const {
   for (const PanelRecord* record = this; record; record = record->base_.get())
-    if (const bool* checked = record->checks_.Find(name, hash)) return *checked;
+    if (const bool* checked = record->checks_.Find(key.name, key.hash)) return *checked;
   return false;
 }
 
-void PanelRecord::SetText(const std::string& name, std::string value) {
-  texts_.Set(name, NameHash(name)) = std::move(value);
-}
+void PanelRecord::SetText(NameKey key, std::string value) { texts_.Set(key.name, key.hash) = std::move(value); }
 
-void PanelRecord::SetChecked(const std::string& name, bool value) { checks_.Set(name, NameHash(name)) = value; }
+void PanelRecord::SetChecked(NameKey key, bool value) { checks_.Set(key.name, key.hash) = value; }
 
 bool PanelRecord::HasText(const std::string& name) const {
   const std::size_t hash = NameHash(name);

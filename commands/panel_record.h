@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "commands/named_values.h"
 
@@ -22,14 +23,19 @@ class PanelRecord {
   explicit PanelRecord(std::shared_ptr<const PanelRecord> base) : base_(std::move(base)) {}
 
   // Text of a box; "" for a name that holds none.
-  const std::string& Text(const std::string& name) const;
-  bool Checked(const std::string& name) const;
+  const std::string& Text(std::string_view name) const { return Text(KeyOf(name)); }
+  const std::string& Text(NameKey key) const;
+  bool Checked(std::string_view name) const { return Checked(KeyOf(name)); }
+  bool Checked(NameKey key) const;
   // "S" when the radio or check box is checked, else "N".
-  std::string Flag(const std::string& name) const { return Checked(name) ? "S" : "N"; }
+  std::string Flag(std::string_view name) const { return Checked(name) ? "S" : "N"; }
+  std::string Flag(NameKey key) const { return Checked(key) ? "S" : "N"; }
 
-  void SetText(const std::string& name, std::string value);
+  void SetText(std::string_view name, std::string value) { SetText(KeyOf(name), std::move(value)); }
+  void SetText(NameKey key, std::string value);
   // Sets one state, without touching the rest of a radio group (see CheckRadio).
-  void SetChecked(const std::string& name, bool value);
+  void SetChecked(std::string_view name, bool value) { SetChecked(KeyOf(name), value); }
+  void SetChecked(NameKey key, bool value);
 
   bool HasText(const std::string& name) const;
   bool HasToggle(const std::string& name) const;

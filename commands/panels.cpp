@@ -14,6 +14,7 @@ ControlDef Make(ControlKind kind, const std::string& name, const std::string& la
   ControlDef c;
   c.kind = kind;
   c.name = name;
+  c.nameHash = NameHash(c.name);
   c.label = Cp1252FromUtf8(label);
   return c;
 }

@@ -103,7 +103,7 @@ PanelDef Panel50() {
 
 // ---- command texts --------------------------------------------------------
 
-Composition Text(const std::string& number, const std::string& fields) { return {CommandFrame(number, fields), {}}; }
+Composition Text(std::string_view number, std::string_view fields) { return {CommandFrame(number, fields), {}}; }
 
 Composition Compose13(const PanelRecord& r) { return Text("13", r.Flag("Sim13")); }
 

@@ -1,4 +1,6 @@
 // Panels and command texts of the sale and receipt commands (01-12, 17, 19).
+#include <iterator>
+
 #include "commands/panel_def.h"
 #include "commands/panel_helpers.h"
 #include "commands/sale_choices.h"
@@ -21,17 +23,16 @@ const std::vector<Choice>& Attributes08() {
   return choices;
 }
 
-// Message lines of command 12: attribute box and message box of each line, in tab order.
+// Message lines of command 12: attribute box and message box of each line,
+// in tab order, keyed once for the composition.
 struct CloseLine {
-  const char* attribute;
-  const char* message;
+  NameKey attribute;
+  NameKey message;
 };
-const std::vector<CloseLine>& CloseLines() {
-  static const std::vector<CloseLine> lines = {{"EdAtr1", "Edmsg1"}, {"EdAtr2", "EdMsg2"}, {"EdAtr3", "EdMsg3"},
-                                               {"EdAtr4", "EdMsg4"}, {"EdAtr5", "EdMsg5"}, {"Edatr6", "EdMsg6"},
-                                               {"EdAtr7", "EdMsg7"}, {"EdAtr8", "EdMsg8"}};
-  return lines;
-}
+constexpr CloseLine kCloseLines[] = {{KeyOf("EdAtr1"), KeyOf("Edmsg1")}, {KeyOf("EdAtr2"), KeyOf("EdMsg2")},
+                                     {KeyOf("EdAtr3"), KeyOf("EdMsg3")}, {KeyOf("EdAtr4"), KeyOf("EdMsg4")},
+                                     {KeyOf("EdAtr5"), KeyOf("EdMsg5")}, {KeyOf("Edatr6"), KeyOf("EdMsg6")},
+                                     {KeyOf("EdAtr7"), KeyOf("EdMsg7")}, {KeyOf("EdAtr8"), KeyOf("EdMsg8")}};
 constexpr size_t kLinesInText = 5;  // lines 6 to 8 travel in the continuation
 
 // ---- panels ---------------------------------------------------------------
@@ -139,9 +140,9 @@ PanelDef Panel11() {
 PanelDef Panel12() {
   std::vector<ControlDef> controls = {Check("CB_12", "Sem Parâmetros", "Comando")};
   Append(controls, YesNoPair("Sim2_12", "Nao2_12", " Segundo Cupom ", false));
-  for (const auto& line : CloseLines()) {
-    controls.push_back(Edit(line.attribute, "", 1, " "));
-    controls.push_back(Edit(line.message, "", 40));
+  for (const auto& line : kCloseLines) {
+    controls.push_back(Edit(std::string(line.attribute.name), "", 1, " "));
+    controls.push_back(Edit(std::string(line.message.name), "", 40));
   }
   // Selecting 12 leaves the focus where it was.
   return MakePanel(12, controls, [](const PanelRecord&) { return std::string{}; });
@@ -166,27 +167,43 @@ PanelDef Panel19() {
 
 // ---- command texts --------------------------------------------------------
 
-Composition Text(const std::string& number, const std::string& fields) { return {CommandFrame(number, fields), {}}; }
+Composition Text(std::string_view number, std::string_view fields) { return {CommandFrame(number, fields), {}}; }
+
+// The boxes of the most composed commands, keyed once.
+constexpr NameKey kCodigo = KeyOf("EdCodigo");
+constexpr NameKey kQtde = KeyOf("EdQtde");
+constexpr NameKey kUnitario = KeyOf("EdUnitario");
+constexpr NameKey kTotal = KeyOf("EdTotal");
+constexpr NameKey kDescricao = KeyOf("EdDescricao");
+constexpr NameKey kTributacao = KeyOf("EdTributacao");
+constexpr NameKey kTamcod = KeyOf("EdTamcod");
+constexpr NameKey kDescricao2 = KeyOf("EdDescricao2");
+constexpr NameKey kFinaliza10 = KeyOf("EdFinaliza10");
+constexpr NameKey kNoParameters12 = KeyOf("CB_12");
+constexpr NameKey kSecondCoupon12 = KeyOf("Sim2_12");
+constexpr NameKey kCGC17 = KeyOf("EdCGC17");
 
 Composition Compose01(const PanelRecord& r) {
-  // Appended into one string: the item is the most composed command.
-  std::string fields;
-  fields.reserve(128);
-  fields += CompletaBrancos(r.Text("EdCodigo"), 13);
-  fields += PreencheZeros(r.Text("EdQtde"), 7);
-  fields += PreencheZeros(r.Text("EdUnitario"), 9);
-  fields += PreencheZeros(r.Text("EdTotal"), 12);
-  fields += CompletaBrancos(r.Text("EdDescricao"), 24);
-  fields += CompletaBrancos(r.Text("EdTributacao"), 3);
-  // A code length replaces the complementary description; a blank description is left out.
-  const std::string codeLength = PreencheZeros(r.Text("EdTamcod"), 2);
-  if (codeLength != "00") {
-    fields += codeLength;
-  } else {
-    const std::string complement = CompletaBrancos(r.Text("EdDescricao2"), 40);
-    if (complement != std::string(40, ' ')) fields += complement;
+  // Appended into the frame itself: the item is the most composed command.
+  std::string frame = OpenCommandFrame("01", 128);
+  AppendCompletaBrancos(frame, r.Text(kCodigo), 13);
+  AppendPreencheZeros(frame, r.Text(kQtde), 7);
+  AppendPreencheZeros(frame, r.Text(kUnitario), 9);
+  AppendPreencheZeros(frame, r.Text(kTotal), 12);
+  AppendCompletaBrancos(frame, r.Text(kDescricao), 24);
+  AppendCompletaBrancos(frame, r.Text(kTributacao), 3);
+  // A code length replaces the complementary description; a blank description
+  // (no more than 40 spaces) is left out.
+  const std::size_t codeLength = frame.size();
+  AppendPreencheZeros(frame, r.Text(kTamcod), 2);
+  if (frame.compare(codeLength, std::string::npos, "00") == 0) {
+    frame.resize(codeLength);
+    const std::string& complement = r.Text(kDescricao2);
+    if (complement.size() > 40 || complement.find_first_not_of(' ') != std::string::npos)
+      AppendCompletaBrancos(frame, complement, 40);
   }
-  return Text("01", fields);
+  CloseCommandFrame(frame);
+  return {std::move(frame), {}};
 }
 
 Composition Compose02(const PanelRecord& r) {
@@ -220,7 +237,7 @@ Composition Compose08(const PanelRecord& r) {
 
 Composition Compose09(const PanelRecord& r) { return Text("09", r.Text("EdIndicador09")); }
 
-Composition Compose10(const PanelRecord& r) { return Text("10", r.Text("EdFinaliza10")); }
+Composition Compose10(const PanelRecord& r) { return Text("10", r.Text(kFinaliza10)); }
 
 Composition Compose11(const PanelRecord& r) {
   return Text("11", r.Text("EdCodigo11") + PreencheZeros(r.Text("EdPerc11"), 4) +
@@ -230,22 +247,29 @@ Composition Compose11(const PanelRecord& r) {
 // Lines 1 to 5 go in the command text, 6 to 8 and the closing "}" in the
 // continuation that is sent right behind it.
 Composition Compose12(const PanelRecord& r) {
-  if (r.Checked("CB_12")) return Text("12", "");
+  if (r.Checked(kNoParameters12)) return Text("12", "");
   Composition out;
-  out.text = std::string(1, kEsc) + ".12" + r.Flag("Sim2_12");
-  const auto& lines = CloseLines();
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string& message = r.Text(lines[n].message);
+  out.text.reserve(4 + kLinesInText * 41);
+  out.text += kEsc;
+  out.text += ".12";
+  out.text += r.Checked(kSecondCoupon12) ? 'S' : 'N';
+  for (size_t n = 0; n < std::size(kCloseLines); ++n) {
+    const std::string& message = r.Text(kCloseLines[n].message);
     if (message.empty()) continue;  // a message of spaces still travels
     std::string& into = n < kLinesInText ? out.text : out.continuation;
-    into += r.Text(lines[n].attribute);
-    into += CompletaBrancos(message, 40);
+    into += r.Text(kCloseLines[n].attribute);
+    AppendCompletaBrancos(into, message, 40);
   }
-  out.continuation += "}";
+  out.continuation += '}';
   return out;
 }
 
-Composition Compose17(const PanelRecord& r) { return Text("17", CompletaBrancos(r.Text("EdCGC17"), 20)); }
+Composition Compose17(const PanelRecord& r) {
+  std::string frame = OpenCommandFrame("17", 20);
+  AppendCompletaBrancos(frame, r.Text(kCGC17), 20);
+  CloseCommandFrame(frame);
+  return {std::move(frame), {}};
+}
 
 Composition Compose19(const PanelRecord& r) {
   const std::string& title = r.Text("EdTitulo");

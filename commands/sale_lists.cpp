@@ -51,12 +51,18 @@ std::string BtLimpar09Click(PanelRecord& record) {
 }
 
 std::string BtAplica10Click(PanelRecord& record) {
-  std::string list = record.Text("EdFinaliza10");
-  list += record.Text("EdCodigo10") + PreencheZeros(record.Text("EdValor10"), 12);
+  static constexpr NameKey kList = KeyOf("EdFinaliza10");
+  std::string list = record.Text(kList);
+  list += record.Text(KeyOf("EdCodigo10"));
+  AppendPreencheZeros(list, record.Text(KeyOf("EdValor10")), 12);
   // The second text line only travels behind a first line that says something.
-  if (!RetiraBrancos(record.Text("EdTexto10")).empty())
-    list += "{" + CompletaBrancos(record.Text("EdTexto10"), 40) + CompletaBrancos(record.Text("EdTexto10_1"), 40);
-  record.SetText("EdFinaliza10", list);
+  const std::string& text = record.Text(KeyOf("EdTexto10"));
+  if (text.find_first_not_of(' ') != std::string::npos) {
+    list += '{';
+    AppendCompletaBrancos(list, text, 40);
+    AppendCompletaBrancos(list, record.Text(KeyOf("EdTexto10_1")), 40);
+  }
+  record.SetText(kList, std::move(list));
   return {};
 }
 

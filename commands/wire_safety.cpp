@@ -36,9 +36,14 @@ std::string BoxName(const std::string& label, const std::string& control) {
   return named.empty() ? control : "\"" + named + "\" (" + control + ")";
 }
 
+// The first panel of the catalogue's name, as FindPanelByName finds it,
+// without building the index of every control for a table made once.
 const PanelDef* FindPanelOf(int number) {
   const CatalogueEntry* entry = Lookup(number);
-  return entry && entry->HasPanel() ? FindPanelByName(entry->panel) : nullptr;
+  if (!entry || !entry->HasPanel()) return nullptr;
+  for (const auto& panel : AllPanels())
+    if (panel.name == entry->panel) return &panel;
+  return nullptr;
 }
 
 // The catalogue's panel of every command number (two digits), found once.
@@ -144,7 +149,7 @@ std::optional<WireRefusal> FindUnsafeText(int number, const PanelRecord& record)
   const PanelDef* panel = PanelOf(number);
   if (!panel) return std::nullopt;
   for (const auto& control : panel->controls)
-    if (control.IsBox() && HoldsWireUnsafe(record.Text(control.name)))
+    if (control.IsBox() && HoldsWireUnsafe(record.Text(control.Key())))
       return Refuse(WireFault::ControlByte, control.name, {});
   return std::nullopt;
 }
@@ -218,7 +223,7 @@ std::optional<WireRefusal> FindNotNumber(int number, const PanelRecord& record) 
   const PanelDef* panel = PanelOf(number);
   if (!panel) return std::nullopt;
   for (const auto& control : panel->controls)
-    if (control.IsBox() && !IsNumberText(control.number, record.Text(control.name)))
+    if (control.IsBox() && !IsNumberText(control.number, record.Text(control.Key())))
       return Refuse(WireFault::NotNumber, control.name, NumberFormText(control.number));
   return std::nullopt;
 }
@@ -231,7 +236,7 @@ std::optional<WireRefusal> CheckBeforeSending(int number, const PanelRecord& rec
   if (const PanelDef* panel = PanelOf(number)) {
     for (const auto& control : panel->controls) {
       if (!control.IsBox()) continue;
-      const std::string& text = record.Text(control.name);
+      const std::string& text = record.Text(control.Key());
       if (HoldsWireUnsafe(text)) return Refuse(WireFault::ControlByte, control.name, {});
       if (!notNumber && !IsNumberText(control.number, text)) notNumber = &control;
     }

@@ -1,6 +1,7 @@
 #include "protocol/formatters.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ecf {
 namespace {
@@ -30,16 +31,19 @@ std::string SplitDecimals(std::string_view input, size_t decimals, bool& negativ
   std::string text;
   text.reserve(input.size() + decimals + 2);
   negative = false;
+  // The first "." is the mark, else the first ",": noted as the text is copied.
+  std::size_t dot = std::string::npos, comma = std::string::npos;
   for (char c : input) {
     if (c == ' ') continue;
     if (c == '-' && !negative) {  // the first sign only
       negative = true;
       continue;
     }
+    if (c == '.' && dot == std::string::npos) dot = text.size();
+    if (c == ',' && comma == std::string::npos) comma = text.size();
     text += c;
   }
-  auto mark = text.find('.');
-  if (mark == std::string::npos) mark = text.find(',');
+  const std::size_t mark = dot != std::string::npos ? dot : comma;
   if (mark != std::string::npos && text.size() - mark - 1 < decimals)
     text.append(decimals - (text.size() - mark - 1), '0');
   std::size_t kept = 0;
@@ -58,22 +62,48 @@ std::string RetiraSeparadores(std::string_view text) { return Without(text, ".,"
 std::string RetiraBrancos(std::string_view text) { return Without(text, " "); }
 
 std::string PreencheZeros(std::string_view text, int width) {
-  // RetiraBrancos(RetiraSeparadores(text)) and the zeros, in one string.
-  std::size_t kept = 0;
-  for (char c : text) kept += c != '.' && c != ',' && c != ' ';
-  const std::size_t zeros = static_cast<int>(kept) < width ? static_cast<std::size_t>(width) - kept : 0;
-  std::string out(zeros + kept, '0');
-  std::size_t at = zeros;
-  for (char c : text)
-    if (c != '.' && c != ',' && c != ' ') out[at++] = c;
+  std::string out;
+  AppendPreencheZeros(out, text, width);
   return out;
 }
 
 std::string CompletaBrancos(std::string_view text, int width) {
-  const std::size_t size = static_cast<int>(text.size()) < width ? static_cast<std::size_t>(width) : text.size();
-  std::string out(size, ' ');
-  text.copy(out.data(), text.size());
+  std::string out;
+  AppendCompletaBrancos(out, text, width);
   return out;
+}
+
+void AppendPreencheZeros(std::string& out, std::string_view text, int width) {
+  // RetiraBrancos(RetiraSeparadores(text)) and the zeros, in one pass: a
+  // field's characters are laid out on the stack behind room for its zeros
+  // and appended at once.
+  constexpr std::size_t kRoom = 64;
+  if (text.size() <= kRoom && width <= static_cast<int>(kRoom)) {
+    char laid[2 * kRoom];
+    char* const kept = laid + kRoom;
+    std::size_t n = 0;
+    for (char c : text) {
+      kept[n] = c;
+      n += c != '.' && c != ',' && c != ' ';
+    }
+    const std::size_t zeros = static_cast<int>(n) < width ? static_cast<std::size_t>(width) - n : 0;
+    std::memset(kept - zeros, '0', zeros);
+    out.append(kept - zeros, zeros + n);
+    return;
+  }
+  std::size_t kept = 0;
+  for (char c : text) kept += c != '.' && c != ',' && c != ' ';
+  const std::size_t zeros = static_cast<int>(kept) < width ? static_cast<std::size_t>(width) - kept : 0;
+  std::size_t at = out.size();
+  out.resize(at + zeros + kept, '0');
+  at += zeros;
+  for (char c : text)
+    if (c != '.' && c != ',' && c != ' ') out[at++] = c;
+}
+
+void AppendCompletaBrancos(std::string& out, std::string_view text, int width) {
+  out += text;
+  if (static_cast<int>(text.size()) < width) out.append(static_cast<std::size_t>(width) - text.size(), ' ');
 }
 
 std::string FormataValor(std::string_view input, int width) {

@@ -14,4 +14,9 @@ std::string CompletaBrancos(std::string_view text, int width);  // spaces on the
 std::string FormataValor(std::string_view text, int width);     // "1.234,56", spaces on the left
 std::string FormataQtde(std::string_view text, int width);      // "2,000", spaces on the left
 
+// PreencheZeros and CompletaBrancos appended to `out`: a command built in
+// one string, without a string a field.
+void AppendPreencheZeros(std::string& out, std::string_view text, int width);
+void AppendCompletaBrancos(std::string& out, std::string_view text, int width);
+
 }  // namespace ecf

@@ -5,15 +5,22 @@ namespace ecf {
 const char kCommandTooLongMessage[] = "Comando excede 512 caracteres";
 
 std::string CommandFrame(std::string_view number, std::string_view fields) {
+  std::string out = OpenCommandFrame(number, fields.size());
+  out += fields;
+  CloseCommandFrame(out);
+  return out;
+}
+
+std::string OpenCommandFrame(std::string_view number, std::size_t fields) {
   std::string out;
-  out.reserve(4 + fields.size() + 1);
+  out.reserve(2 + number.size() + fields + 1);
   out += kEsc;
   out += '.';
   out += number;
-  out += fields;
-  out += '}';
   return out;
 }
+
+void CloseCommandFrame(std::string& frame) { frame += '}'; }
 
 const std::string& InterruptCommand() {
   static const std::string text = CommandFrame("41", "N");

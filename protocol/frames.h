@@ -18,6 +18,10 @@ extern const char kCommandTooLongMessage[];  // "Comando excede 512 caracteres"
 
 // ESC "." number fields "}".
 std::string CommandFrame(std::string_view number, std::string_view fields);
+// The same built in place: ESC "." number, room for `fields` characters,
+// the fields appended by the caller, then CloseCommandFrame adds the "}".
+std::string OpenCommandFrame(std::string_view number, std::size_t fields);
+void CloseCommandFrame(std::string& frame);
 
 // ESC ".41N}": stops the reading in progress.
 const std::string& InterruptCommand();

@@ -141,6 +141,8 @@ char16_t Utf16FromCp1252(unsigned char byte) {
   return cp == 0 ? char16_t{0xFFFD} : static_cast<char16_t>(cp);
 }
 
+bool IsAscii(std::string_view text) { return AsciiRunEnd(text, 0) == text.size(); }
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     // Plain ASCII, most of any text: eight bytes at a time.

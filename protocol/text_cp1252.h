@@ -27,6 +27,9 @@ char16_t Utf16FromCp1252(unsigned char byte);
 // True when the text is valid UTF-8.
 bool IsValidUtf8(std::string_view text);
 
+// True when every byte is ASCII: valid UTF-8 that is its own cp1252.
+bool IsAscii(std::string_view text);
+
 // The UTF-8 sequence at text[at]: its length and its code point, or 0 when
 // the bytes there are no UTF-8.
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint);

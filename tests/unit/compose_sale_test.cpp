@@ -132,7 +132,7 @@ TEST_F(SalePanel, Command01OptionalTail) {
   const std::string head = Esc(".01") + Sp(13) + "0000000" + "000000000" + "000000000000" + Sp(24) + Sp(3);
   struct Case {
     const char* codeLength;
-    const char* complement;
+    std::string complement;
     std::string tail;
   };
   const std::vector<Case> cases = {
@@ -142,6 +142,8 @@ TEST_F(SalePanel, Command01OptionalTail) {
       {"00", "PROMO", "PROMO" + Sp(35)},  // 113 characters
       {"", "PROMO", "PROMO" + Sp(35)},
       {"", "   ", ""},  // a blank description is not sent
+      {"", "  x", "  x" + Sp(37)},
+      {"", Sp(41), Sp(41)},  // longer than its 40, so not the blank one (typed here past its limit)
       {"0", "PROMO", "PROMO" + Sp(35)},
   };
   for (const auto& c : cases) {

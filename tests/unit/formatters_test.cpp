@@ -14,10 +14,28 @@ struct Case {
 std::string Sp(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 TEST(Formatters, PreencheZeros) {
-  const std::vector<Case> cases = {{"", 4, "0000"},      {"12", 4, "0012"},          {"  ,  ", 4, "0000"},
-                                   {"10,00", 4, "1000"}, {"   2,000", 7, "0002000"}, {"1.234,56", 12, "000000123456"},
-                                   {"3 ", 2, "03"},      {"12345", 4, "12345"},      {"abc,d.e", 4, "abcde"}};
+  const std::vector<Case> cases = {{"", 4, "0000"},
+                                   {"12", 4, "0012"},
+                                   {"  ,  ", 4, "0000"},
+                                   {"10,00", 4, "1000"},
+                                   {"   2,000", 7, "0002000"},
+                                   {"1.234,56", 12, "000000123456"},
+                                   {"3 ", 2, "03"},
+                                   {"12345", 4, "12345"},
+                                   {"abc,d.e", 4, "abcde"},
+                                   // Short fields are laid out on the stack, long ones in the string: both sides
+                                   // of the bound.
+                                   {std::string(64, '7'), 64, std::string(64, '7')},
+                                   {std::string(65, '7'), 4, std::string(65, '7')},
+                                   {"1,5", 64, std::string(62, '0') + "15"},
+                                   {"1,5", 65, std::string(63, '0') + "15"},
+                                   {std::string(40, ' ') + "9" + std::string(40, '.'), 3, "009"}};
   for (const auto& c : cases) EXPECT_EQ(PreencheZeros(c.input, c.width), c.expected) << "'" << c.input << "'";
+  // Appending keeps what the string held.
+  std::string fields = "ab";
+  AppendPreencheZeros(fields, "1,5", 4);
+  AppendCompletaBrancos(fields, "x", 3);
+  EXPECT_EQ(fields, "ab0015x  ");
 }
 
 TEST(Formatters, CompletaBrancosAndStrippers) {
