@@ -36,22 +36,15 @@ std::string BoxName(const std::string& label, const std::string& control) {
   return named.empty() ? control : "\"" + named + "\" (" + control + ")";
 }
 
-// The first panel of the catalogue's name, as FindPanelByName finds it,
-// without building the index of every control for a table made once.
-const PanelDef* FindPanelOf(int number) {
-  const CatalogueEntry* entry = Lookup(number);
-  if (!entry || !entry->HasPanel()) return nullptr;
-  for (const auto& panel : AllPanels())
-    if (panel.name == entry->panel) return &panel;
-  return nullptr;
-}
-
 // The catalogue's panel of every command number (two digits), found once.
 const PanelDef* PanelOf(int number) {
   constexpr int kNumbers = 100;
   static const std::vector<const PanelDef*> panels = [] {
     std::vector<const PanelDef*> found(kNumbers);
-    for (int n = 0; n < kNumbers; ++n) found[static_cast<std::size_t>(n)] = FindPanelOf(n);
+    for (int n = 0; n < kNumbers; ++n) {
+      const CatalogueEntry* entry = Lookup(n);
+      if (entry && entry->HasPanel()) found[static_cast<std::size_t>(n)] = FindPanelByName(entry->panel);
+    }
     return found;
   }();
   return number < 0 || number >= kNumbers ? nullptr : panels[static_cast<std::size_t>(number)];
@@ -217,15 +210,6 @@ bool IsNumberText(NumberForm form, std::string_view text) {
     comma = comma || c == ',';
   }
   return true;
-}
-
-std::optional<WireRefusal> FindNotNumber(int number, const PanelRecord& record) {
-  const PanelDef* panel = PanelOf(number);
-  if (!panel) return std::nullopt;
-  for (const auto& control : panel->controls)
-    if (control.IsBox() && !IsNumberText(control.number, record.Text(control.Key())))
-      return Refuse(WireFault::NotNumber, control.name, NumberFormText(control.number));
-  return std::nullopt;
 }
 
 std::optional<WireRefusal> CheckBeforeSending(int number, const PanelRecord& record) {

@@ -63,12 +63,9 @@ std::optional<WireRefusal> FindUnsafeText(int number, const PanelRecord& record)
 // the reading by dates; nothing for the Leitura X).
 std::optional<WireRefusal> FindInvalidValue(int number, const PanelRecord& record);
 
-// The first number box of command `number`'s panel, in tab order, whose
-// text is no number of its form (IsNumberText).
-std::optional<WireRefusal> FindNotNumber(int number, const PanelRecord& record);
-
 // Every check, the bytes first, then the reading's values, then the
-// numbers: what "&Executa", ecfctl compose and ecfctl send run before
+// numbers (the first number box of the panel, in tab order, whose text is
+// no number of its form, IsNumberText): what "&Executa", ecfctl compose and ecfctl send run before
 // composing.
 std::optional<WireRefusal> CheckBeforeSending(int number, const PanelRecord& record);
 
