@@ -7,33 +7,23 @@ namespace ecf {
 
 const std::string& PanelRecord::Text(NameKey key) const {
   static const std::string empty;
-  for (const PanelRecord* record = this; record; record = record->base_.get())
-    if (const std::string* text = record->texts_.Find(key.name, key.hash)) return *text;
-  return empty;
+  const std::string* text = Find(&PanelRecord::texts_, key);
+  return text ? *text : empty;
 }
 
 bool PanelRecord::Checked(NameKey key) const {
-  for (const PanelRecord* record = this; record; record = record->base_.get())
-    if (const bool* checked = record->checks_.Find(key.name, key.hash)) return *checked;
-  return false;
+  const bool* checked = Find(&PanelRecord::checks_, key);
+  return checked && *checked;
 }
 
 void PanelRecord::SetText(NameKey key, std::string value) { texts_.Set(key.name, key.hash) = std::move(value); }
 
 void PanelRecord::SetChecked(NameKey key, bool value) { checks_.Set(key.name, key.hash) = value; }
 
-bool PanelRecord::HasText(const std::string& name) const {
-  const std::size_t hash = NameHash(name);
-  for (const PanelRecord* record = this; record; record = record->base_.get())
-    if (record->texts_.Find(name, hash)) return true;
-  return false;
-}
+bool PanelRecord::HasText(const std::string& name) const { return Find(&PanelRecord::texts_, KeyOf(name)) != nullptr; }
 
 bool PanelRecord::HasToggle(const std::string& name) const {
-  const std::size_t hash = NameHash(name);
-  for (const PanelRecord* record = this; record; record = record->base_.get())
-    if (record->checks_.Find(name, hash)) return true;
-  return false;
+  return Find(&PanelRecord::checks_, KeyOf(name)) != nullptr;
 }
 
 void PanelRecord::Flatten(std::map<std::string, std::string>& texts, std::map<std::string, bool>& toggles) const {

@@ -45,6 +45,14 @@ class PanelRecord {
 
  private:
   void Flatten(std::map<std::string, std::string>& texts, std::map<std::string, bool>& toggles) const;
+  // The value of `key` in `values` of this record or, when it holds none,
+  // of the bases under it; null when none holds one.
+  template <typename T>
+  const T* Find(NamedValues<T> PanelRecord::*values, NameKey key) const {
+    for (const PanelRecord* record = this; record; record = record->base_.get())
+      if (const T* value = (record->*values).Find(key.name, key.hash)) return value;
+    return nullptr;
+  }
 
   std::shared_ptr<const PanelRecord> base_;
   NamedValues<std::string> texts_;
