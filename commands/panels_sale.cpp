@@ -249,9 +249,7 @@ Composition Compose11(const PanelRecord& r) {
 Composition Compose12(const PanelRecord& r) {
   if (r.Checked(kNoParameters12)) return Text("12", "");
   Composition out;
-  out.text.reserve(4 + kLinesInText * 41);
-  out.text += kEsc;
-  out.text += ".12";
+  out.text = OpenCommandFrame("12", 1 + kLinesInText * 41);
   out.text += r.Checked(kSecondCoupon12) ? 'S' : 'N';
   for (size_t n = 0; n < std::size(kCloseLines); ++n) {
     const std::string& message = r.Text(kCloseLines[n].message);
