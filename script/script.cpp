@@ -355,6 +355,20 @@ bool SplitActions(std::string_view text, std::vector<std::string>& words, std::s
   return true;
 }
 
+bool SplitUnquotedActions(std::string_view text, std::vector<std::string_view>& words) {
+  words.clear();
+  // Two searches for one character each (memchr), not one for either.
+  if (text.find('"') != std::string_view::npos || text.find('\'') != std::string_view::npos) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    std::size_t end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    if (end > i) words.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  return true;
+}
+
 ParseResult ParseScript(const std::string& text, const std::string& file) {
   ParseResult result;
   result.script.file = file;

@@ -144,5 +144,8 @@ ParseResult ParseScript(const std::string& text, const std::string& file);
 // Splits the actions of a command step: blanks separate, quotes group.
 // False with a message for a quote left open.
 bool SplitActions(std::string_view text, std::vector<std::string>& words, std::string& error);
+// The same for actions without quotes, seen where they stand in `text`:
+// false, and `words` left empty, when the text holds a quote.
+bool SplitUnquotedActions(std::string_view text, std::vector<std::string_view>& words);
 
 }  // namespace ecf::script

@@ -63,22 +63,10 @@ void StepCache::Compose(Kept& kept, const Clock& clock) {
   if (kept.composed && SameTime(kept.when, when)) return;
   SettableClock fixed;
   fixed.Set(when);
-  // Without quotes the actions are the words between blanks, seen in the
-  // step's own text; quotes take the whole split (the reader has checked them).
+  // Without quotes the actions are seen in the step's own text; quotes take
+  // the whole split (the reader has checked them).
   const std::string_view text = kept.step.ActionText();
-  views_.clear();
-  if (text.find('"') == std::string_view::npos && text.find('\'') == std::string_view::npos) {
-    for (std::size_t i = 0; i < text.size();) {
-      if (text[i] == ' ' || text[i] == '\t') {
-        ++i;
-        continue;
-      }
-      std::size_t end = i;
-      while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
-      views_.push_back(text.substr(i, end - i));
-      i = end;
-    }
-  } else {
+  if (!SplitUnquotedActions(text, views_)) {
     std::string error;
     SplitActions(text, actions_, error);
     views_.assign(actions_.begin(), actions_.end());

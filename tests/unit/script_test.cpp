@@ -110,6 +110,21 @@ TEST(ScriptParse, UnsplitActionsAreKeptAsWrittenAndStillChecked) {
   EXPECT_FALSE(reader.Next(step));
   ASSERT_EQ(reader.Errors().size(), 1u);
   EXPECT_EQ(reader.Errors()[0].line, 3);
+
+  // Actions without quotes are seen in place as the split would give them;
+  // a quote anywhere leaves them to the split.
+  for (const char* text : {"", " \t ", "EdCodigo=123", "\tEdQtde=2  @EdQtde\t+BtAplica10 ", "a=b=c  x"}) {
+    std::vector<std::string> split;
+    std::string error;
+    ASSERT_TRUE(SplitActions(text, split, error));
+    std::vector<std::string_view> seen;
+    ASSERT_TRUE(SplitUnquotedActions(text, seen)) << text;
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.end()), split) << text;
+  }
+  std::vector<std::string_view> seen{"left"};
+  EXPECT_FALSE(SplitUnquotedActions("EdTexto='a b'", seen));
+  EXPECT_FALSE(SplitUnquotedActions("EdTexto=\"a\"", seen));
+  EXPECT_TRUE(seen.empty());
 }
 
 // What a reading gives, every step (its line, source, bytes and
